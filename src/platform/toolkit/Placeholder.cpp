@@ -1,0 +1,1 @@
+#include "corvel/core/Exception.h"
