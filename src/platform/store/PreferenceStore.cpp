@@ -1,0 +1,303 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::store {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && isSpace(s[b]))
+        ++b;
+    while (e > b && isSpace(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+void appendEscaped(std::string& out, const std::string& s)
+{
+    for (char c : s) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        case ':': out += "\\:"; break;
+        default: out += c;
+        }
+    }
+}
+
+}  // namespace
+
+// File form, read:
+//  - a line ends at LF or CR (so CR LF yields an empty line, which is skipped);
+//  - each line is trimmed; empty lines and lines starting with "#" are skipped, also inside a
+//    continued entry;
+//  - a backslash escapes the next character (t, r, n give tab, CR, LF; anything else stands
+//    for itself); a backslash that is the line's last character continues the entry on the
+//    next line;
+//  - the first unescaped "=" ends the key; a line without one is dropped;
+//  - key and value are trimmed and stored, a later key replacing an earlier one; an entry
+//    still continued at the end of the file is lost.
+void PreferenceStore::loadFrom(const std::string& text)
+{
+    std::string key, value;
+    bool inValue = false, continuing = false;
+
+    auto processLine = [&](const std::string& raw) {
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == '#')
+            return;
+        if (!continuing) {
+            key.clear();
+            value.clear();
+            inValue = false;
+        }
+        continuing = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            char c = line[i];
+            if (c == '\\') {
+                if (i + 1 == line.size()) {
+                    continuing = true;
+                    break;
+                }
+                char n = line[++i];
+                c = n == 't' ? '\t' : n == 'r' ? '\r' : n == 'n' ? '\n' : n;
+                (inValue ? value : key) += c;
+                continue;
+            }
+            if (c == '=' && !inValue) {
+                inValue = true;
+                continue;
+            }
+            (inValue ? value : key) += c;
+        }
+        if (continuing)
+            return;
+        if (!inValue) {
+            std::cout << "preference store: line without '=' skipped: " << line << std::endl;
+            return;
+        }
+        storeRead(trim(key), trim(value));
+    };
+
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            processLine(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        processLine(line);
+}
+
+void PreferenceStore::storeRead(const std::string& key, const std::string& value)
+{
+    auto p = protectors_.find(key);
+    if (p != protectors_.end() && p->second) {
+        std::string plain;
+        if (p->second->unprotect(value, plain)) {
+            values_[key] = plain;
+            return;
+        }
+    }
+    values_[key] = value;
+}
+
+void PreferenceStore::load()
+{
+    if (fileName_.empty())
+        throw StoreException("File name not specified");
+    std::ifstream in(fileName_, std::ios::binary);
+    if (!in)
+        throw StoreException(fileName_ + " (" + std::strerror(errno) + ")");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        throw StoreException(fileName_ + " (read error)");
+    loadFrom(ss.str());
+}
+
+std::string PreferenceStore::serialize() const
+{
+    std::string out;
+    for (const auto& [key, value] : values_) {
+        appendEscaped(out, key);
+        out += '=';
+        auto p = protectors_.find(key);
+        if (p != protectors_.end() && p->second && !value.empty())
+            appendEscaped(out, p->second->protect(value));
+        else
+            appendEscaped(out, value);
+        out += '\n';
+    }
+    return out;
+}
+
+void PreferenceStore::save()
+{
+    if (fileName_.empty())
+        throw StoreException("File name not specified");
+    std::string content;
+    try {
+        content = serialize();
+    } catch (const std::exception& e) {
+        throw StoreException(std::string("cannot protect a value of ") + fileName_ + ": " + e.what());
+    }
+    writeFileAtomically(fileName_, content, 0600);
+    dirty_ = false;
+}
+
+bool PreferenceStore::contains(const std::string& key) const { return values_.count(key) || defaults_.count(key); }
+
+std::string PreferenceStore::getString(const std::string& key) const
+{
+    auto it = values_.find(key);
+    if (it != values_.end())
+        return it->second;
+    return getDefaultString(key);
+}
+
+std::string PreferenceStore::getDefaultString(const std::string& key) const
+{
+    auto d = defaults_.find(key);
+    return d != defaults_.end() ? d->second : std::string();
+}
+
+int PreferenceStore::getInt(const std::string& key) const
+{
+    std::string s = getString(key);
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    if (i < s.size() && s[i] == '+')
+        ++i;
+    const char* begin = s.data() + i;
+    const char* end = s.data() + s.size();
+    if (begin == end)
+        return 0;
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end)
+        return 0;
+    return value;
+}
+
+bool PreferenceStore::getBoolean(const std::string& key) const { return getString(key) == "true"; }
+
+bool PreferenceStore::setInternal(const std::string& key, const std::string& value, std::string& old)
+{
+    old = getString(key);
+    if (!old.empty() && old == value)
+        return false;
+    values_[key] = value;
+    dirty_ = true;
+    return true;
+}
+
+void PreferenceStore::setValue(const std::string& key, const std::string& value)
+{
+    std::string old;
+    if (!setInternal(key, value, old))
+        return;
+    // Copy: a listener may add or remove listeners.
+    auto listeners = listeners_;
+    for (auto& [id, l] : listeners)
+        l(key, old, value);
+}
+
+void PreferenceStore::putValue(const std::string& key, const std::string& value)
+{
+    std::string old;
+    setInternal(key, value, old);
+}
+
+void PreferenceStore::setDefault(const std::string& key, const std::string& value) { defaults_[key] = value; }
+
+void PreferenceStore::setToDefault(const std::string& key) { setValue(key, getDefaultString(key)); }
+
+void PreferenceStore::remove(const std::string& key)
+{
+    if (values_.erase(key))
+        dirty_ = true;
+}
+
+std::vector<std::string> PreferenceStore::keys() const
+{
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& kv : values_)
+        out.push_back(kv.first);
+    return out;
+}
+
+int PreferenceStore::addListener(Listener listener)
+{
+    int id = nextListenerId_++;
+    listeners_[id] = std::move(listener);
+    return id;
+}
+
+void PreferenceStore::removeListener(int id) { listeners_.erase(id); }
+
+void PreferenceStore::protectKey(const std::string& key, std::shared_ptr<ValueProtector> protector)
+{
+    protectors_[key] = std::move(protector);
+}
+
+void writeFileAtomically(const std::string& path, const std::string& content, unsigned mode)
+{
+    std::string tmpl = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        throw StoreException(path + " (" + std::strerror(errno) + ")");
+    auto fail = [&](const char* what) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        throw StoreException(path + " (" + what + ": " + std::strerror(err) + ")");
+    };
+    if (::fchmod(fd, mode) != 0)
+        fail("chmod");
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("write");
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        fail("fsync");
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        throw StoreException(path + " (close: " + std::strerror(err) + ")");
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        throw StoreException(path + " (rename: " + std::strerror(err) + ")");
+    }
+}
+
+}  // namespace platform::store

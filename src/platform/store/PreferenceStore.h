@@ -1,0 +1,102 @@
+// A preference store: text keys to text values, backed by one file of escaped "key=value"
+// lines (LF-terminated, no header; see PreferenceStore.cpp for the exact form). Defaults set
+// with setDefault live in memory only. Values of keys registered with protectKey are kept in
+// clear in memory and passed through a ValueProtector on their way to and from the file.
+// Not thread-safe: used from the user-interface thread only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::store {
+
+class StoreException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Turns a secret into its stored form and back. unprotect returns false when the stored form
+// is not recognised as protected (then the stored text is taken as the plain value) and
+// throws when it looks protected but cannot be opened.
+class ValueProtector {
+public:
+    virtual ~ValueProtector() = default;
+    virtual std::string protect(const std::string& plain) = 0;
+    virtual bool unprotect(const std::string& stored, std::string& plain) = 0;
+};
+
+class PreferenceStore {
+public:
+    using Listener = std::function<void(const std::string& key, const std::string& oldValue,
+                                        const std::string& newValue)>;
+
+    PreferenceStore() = default;
+    explicit PreferenceStore(std::string fileName) : fileName_(std::move(fileName)) {}
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    const std::string& fileName() const { return fileName_; }
+    void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
+
+    // Reads the file into the store (entries read replace those in memory). Throws
+    // StoreException when the file cannot be opened.
+    void load();
+    // Writes every entry to the file (temporary file in the same folder, mode 0600, renamed
+    // over the old one), then clears the changed mark. Throws StoreException on failure, with
+    // the old file left as it was.
+    void save();
+
+    // Parses the text form; exposed for tests and for load.
+    void loadFrom(const std::string& text);
+    // The file text of the current entries (protected keys in protected form).
+    std::string serialize() const;
+
+    bool contains(const std::string& key) const;
+    std::string getString(const std::string& key) const;
+    int getInt(const std::string& key) const;
+    bool getBoolean(const std::string& key) const;
+    std::string getDefaultString(const std::string& key) const;
+
+    // Sets the value, marks the store changed and tells the listeners; does nothing when the
+    // current value is non-empty and equal to the new one.
+    void setValue(const std::string& key, const std::string& value);
+    void setValue(const std::string& key, const char* value) { setValue(key, std::string(value)); }
+    // As setValue, without telling the listeners.
+    void putValue(const std::string& key, const std::string& value);
+    void setDefault(const std::string& key, const std::string& value);
+    void setToDefault(const std::string& key);
+    void remove(const std::string& key);
+
+    bool needsSaving() const { return dirty_; }
+    std::vector<std::string> keys() const;
+
+    // Returns an id for removeListener.
+    int addListener(Listener listener);
+    void removeListener(int id);
+
+    void protectKey(const std::string& key, std::shared_ptr<ValueProtector> protector);
+
+private:
+    bool setInternal(const std::string& key, const std::string& value, std::string& old);
+    void storeRead(const std::string& key, const std::string& value);
+
+    std::string fileName_;
+    std::unordered_map<std::string, std::string> values_;
+    std::unordered_map<std::string, std::string> defaults_;
+    std::map<int, Listener> listeners_;
+    std::unordered_map<std::string, std::shared_ptr<ValueProtector>> protectors_;
+    int nextListenerId_ = 1;
+    bool dirty_ = false;
+};
+
+// Atomic replacement of a file's content: write to a temporary file in the same folder with the
+// given mode, flush it to disk, then rename it over `path`. Throws StoreException on failure;
+// the old file is then untouched.
+void writeFileAtomically(const std::string& path, const std::string& content, unsigned mode = 0600);
+
+}  // namespace platform::store

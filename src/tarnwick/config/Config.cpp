@@ -1,0 +1,207 @@
+#include "tarnwick/config/Config.h"
+
+#include "corvel/sys/win32/SpecPath.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/config/Secret.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tarnwick::config {
+
+namespace {
+
+constexpr std::uintmax_t kLogLimit = 1048576;
+
+struct ModuleState {
+    std::string dataFolder;
+    std::unique_ptr<PreferenceStore> globalStore = std::make_unique<PreferenceStore>();
+    std::shared_ptr<PreferenceStore> siteStore;
+    std::unique_ptr<Config> config;
+};
+
+ModuleState& state()
+{
+    static ModuleState s;
+    return s;
+}
+
+// Copies a default store into the data folder unless the user already has that file.
+void copyDefaultStore(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    if (fs::exists(to, ec))
+        return;
+    if (!fs::is_regular_file(from, ec))
+        throw std::runtime_error("the program folder has no " + from);
+    fs::copy_file(from, to, fs::copy_options::none, ec);
+    if (ec)
+        throw std::runtime_error("cannot copy " + from + " to " + to + ": " + ec.message());
+}
+
+void trimLog()
+{
+    std::error_code ec;
+    fs::path log = logFilePath();
+    if (!fs::exists(log, ec))
+        return;
+    auto size = fs::file_size(log, ec);
+    if (ec)
+        throw std::runtime_error("cannot read the size of " + log.string() + ": " + ec.message());
+    if (size > kLogLimit && !fs::remove(log, ec))
+        throw std::runtime_error("cannot delete " + log.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+void initDataFolder()
+{
+    std::string appData = corvel::sys::win32::appDataPath();
+    if (appData.empty())
+        throw std::runtime_error("the application-data folder is not available");
+    // The data folder is named after the folder that holds the program file, so copies of the
+    // program in differently named folders keep separate data.
+    fs::path exe = corvel::sys::win32::exePath();
+    std::string programName = exe.parent_path().filename().string();
+    if (programName.empty())
+        programName = "tarnwick";
+    state().dataFolder = appData + "/Quenfold/" + programName + "/";
+
+    std::error_code ec;
+    std::string output = defaultOutputFolder();
+    output.pop_back();
+    if (fs::exists(fs::symlink_status(output, ec)))
+        return;
+    fs::create_directories(output, ec);
+    if (ec)
+        throw std::runtime_error("cannot create the data folder " + output + ": " + ec.message());
+    copyDefaultStore(defaultFirstSitePath(), firstSitePath());
+    copyDefaultStore(defaultGlobalConfigPath(), globalConfigPath());
+}
+
+void initialize()
+{
+    initDataFolder();
+    trimLog();
+    openLog(logFilePath());
+    try {
+        state().config = std::make_unique<Config>();
+    } catch (const std::exception& e) {
+        logger().error("config initialize catch {}", e.what());
+        state().config.reset();
+    }
+}
+
+void shutdown()
+{
+    if (auto* c = config())
+        c->saveStores();
+    closeLog();
+}
+
+std::string dataFolder() { return state().dataFolder; }
+std::string logFilePath() { return dataFolder() + "log.txt"; }
+std::string globalConfigPath() { return dataFolder() + "Global.config"; }
+std::string programFolder() { return corvel::sys::win32::exeDir(); }
+std::string defaultGlobalConfigPath() { return programFolder() + "Global.config"; }
+std::string firstSitePath() { return dataFolder() + "1.site"; }
+std::string defaultFirstSitePath() { return programFolder() + "1.site"; }
+std::string siteStorePath() { return siteFilePath(getLastSiteId()); }
+std::string templatesFolder() { return programFolder() + "templates/"; }
+std::string defaultTemplateFolder() { return templatesFolder() + "Default/"; }
+std::string localeFolder() { return programFolder() + "locale/"; }
+std::string adminLocaleFolder() { return localeFolder() + "admin/"; }
+std::string defaultOutputFolder() { return dataFolder() + "html/"; }
+
+std::vector<std::string> localeFileNames()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(localeFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) || it->path().extension() != ".properties")
+            continue;
+        names.push_back(it->path().stem().string());
+    }
+    return names;
+}
+
+PreferenceStore& globalStore() { return *state().globalStore; }
+
+std::shared_ptr<PreferenceStore> siteStore() { return state().siteStore; }
+
+std::shared_ptr<PreferenceStore> makeSiteStore(const std::string& fileName)
+{
+    auto store = std::make_shared<PreferenceStore>(fileName);
+    store->protectKey("ftpPassword", passwordProtector());
+    return store;
+}
+
+void setSiteStore(std::shared_ptr<PreferenceStore> store) { state().siteStore = std::move(store); }
+
+std::string getLastSiteId()
+{
+    std::string id = globalStore().getString("lastSiteId");
+    return isValidSiteId(id) ? id : "1";
+}
+
+void setLastSiteId(const std::string& id) { globalStore().setValue("lastSiteId", id); }
+
+Config* config() { return state().config.get(); }
+
+void resetForTests()
+{
+    closeLog();
+    state().config.reset();
+    state().siteStore.reset();
+    state().globalStore = std::make_unique<PreferenceStore>();
+    state().dataFolder.clear();
+}
+
+Config::Config()
+{
+    // Each store is installed before it is loaded: after a failed global load an empty global
+    // store exists and no site store.
+    state().globalStore = std::make_unique<PreferenceStore>(globalConfigPath());
+    state().globalStore->load();
+    setSiteStore(makeSiteStore(siteStorePath()));
+    loadSiteStore();
+    cultureMap();
+    loadTemplates();
+    loadSiteTexts();
+    loadUiTexts();
+}
+
+void Config::trimLogFile() { trimLog(); }
+
+void Config::loadSiteStore()
+{
+    try {
+        if (auto store = siteStore())
+            store->load();
+    } catch (const std::exception& e) {
+        logger().error("preference store load error {}", e.what());
+    }
+}
+
+void Config::saveStores()
+{
+    // Each store on its own: a site store that cannot be written must not cost the user the
+    // global one (and the other way round).
+    try {
+        if (auto store = siteStore())
+            store->save();
+    } catch (const std::exception& e) {
+        logger().error("preference store save catch exception {}", e.what());
+    }
+    try {
+        globalStore().save();
+    } catch (const std::exception& e) {
+        logger().error("preference store save catch exception {}", e.what());
+    }
+}
+
+}  // namespace tarnwick::config

@@ -1,0 +1,115 @@
+#include "tarnwick/config/Logger.h"
+
+#include <spdlog/details/null_mutex.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tarnwick::config {
+
+namespace {
+
+// The level as the log shows it: the name padded to six characters.
+class LevelFlag : public spdlog::custom_flag_formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override
+    {
+        const char* text = "Info  ";
+        switch (msg.level) {
+        case spdlog::level::err:
+        case spdlog::level::critical: text = "Error "; break;
+        case spdlog::level::warn: text = "Warn  "; break;
+        case spdlog::level::debug: text = "Debug "; break;
+        case spdlog::level::trace: text = "Trace "; break;
+        default: break;
+        }
+        dest.append(text, text + 6);
+    }
+    std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<LevelFlag>(); }
+};
+
+// Appends each formatted entry with one write(2) on a descriptor opened O_APPEND and locked
+// with flock, so the file is complete after every entry.
+class LockedFileSink : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
+public:
+    explicit LockedFileSink(const std::string& path)
+    {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw std::runtime_error("cannot open log file " + path + ": " + std::strerror(errno));
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            int err = errno;
+            ::close(fd_);
+            fd_ = -1;
+            if (err == EWOULDBLOCK)
+                throw std::runtime_error("log file " + path + " is in use by another copy of the program");
+            throw std::runtime_error("cannot lock log file " + path + ": " + std::strerror(err));
+        }
+    }
+    ~LockedFileSink() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override
+    {
+        spdlog::memory_buf_t buf;
+        formatter_->format(msg, buf);
+        const char* p = buf.data();
+        size_t left = buf.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd_, p, left);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;  // a log that cannot be written must not take the program down
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    void flush_() override {}
+
+private:
+    int fd_ = -1;
+};
+
+std::shared_ptr<spdlog::logger>& instance()
+{
+    static auto log = [] {
+        auto l = std::make_shared<spdlog::logger>("Tarnwick");
+        l->set_level(spdlog::level::info);
+        return l;
+    }();
+    return log;
+}
+
+}  // namespace
+
+spdlog::logger& logger() { return *instance(); }
+
+void openLog(const std::string& path)
+{
+    auto sink = std::make_shared<LockedFileSink>(path);
+    auto formatter = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::local, "\r\n");
+    formatter->add_flag<LevelFlag>('*');
+    formatter->set_pattern("%Y-%m-%d %H:%M:%S,%e %* %n - %v");
+    sink->set_formatter(std::move(formatter));
+    auto& log = instance();
+    log->sinks().clear();
+    log->sinks().push_back(sink);
+    log->set_level(spdlog::level::info);
+    log->flush_on(spdlog::level::trace);
+}
+
+void closeLog() { instance()->sinks().clear(); }
+
+}  // namespace tarnwick::config

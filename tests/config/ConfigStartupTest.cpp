@@ -1,0 +1,189 @@
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/config/Secret.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+namespace cfg = tarnwick::config;
+using tarnwick::test::readFile;
+using tarnwick::test::TempDir;
+using tarnwick::test::writeFile;
+
+namespace {
+
+// Every case runs on its own empty data home.
+class ConfigStartup : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_DATA_HOME", home_.str().c_str(), 1); }
+    void TearDown() override { cfg::resetForTests(); }
+    fs::path data() const { return home_.path() / "Quenfold" / tarnwick::test::programDir().filename(); }
+
+    TempDir home_{"home"};
+};
+
+}  // namespace
+
+TEST_F(ConfigStartup, FirstRunPreparesTheDataFolderAndLogsInTheFixedForm)
+{
+    cfg::initialize();
+    ASSERT_NE(cfg::config(), nullptr);
+    EXPECT_EQ(cfg::dataFolder(), data().string() + "/");
+    EXPECT_TRUE(fs::is_directory(data() / "html"));
+    EXPECT_TRUE(fs::exists(data() / "Global.config"));
+    EXPECT_TRUE(fs::exists(data() / "1.site"));
+    EXPECT_EQ(cfg::getLastSiteId(), "1");
+    EXPECT_EQ(cfg::siteStorePath(), data().string() + "/1.site");
+
+    cfg::logger().error("first {}", 1);
+    cfg::logger().info("second");
+    cfg::shutdown();
+    std::string log = readFile(data() / "log.txt");
+    std::regex line(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} Error  Tarnwick - first 1\r\n)"
+                    R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} Info   Tarnwick - second\r\n)");
+    EXPECT_TRUE(std::regex_match(log, line)) << log;
+
+    // A second start appends, with no header.
+    cfg::resetForTests();
+    cfg::initialize();
+    cfg::logger().info("third");
+    cfg::shutdown();
+    std::string again = readFile(data() / "log.txt");
+    EXPECT_EQ(again.substr(0, log.size()), log);
+    EXPECT_NE(again.find("Info   Tarnwick - third\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigStartup, UserSettingsAreNeverOverwrittenByTheDefaults)
+{
+    // A user who deleted html/ keeps their stores.
+    writeFile(data() / "Global.config", "lastSiteId=2\n");
+    writeFile(data() / "1.site", "siteName=Mine\n");
+    cfg::initialize();
+    EXPECT_EQ(readFile(data() / "Global.config"), "lastSiteId=2\n");
+    EXPECT_EQ(readFile(data() / "1.site"), "siteName=Mine\n");
+    EXPECT_EQ(cfg::getLastSiteId(), "2");
+}
+
+TEST_F(ConfigStartup, MissingGlobalStoreIsLoggedAndLeavesNoConfig)
+{
+    fs::create_directories(data() / "html");
+    cfg::initialize();
+    EXPECT_EQ(cfg::config(), nullptr);
+    cfg::shutdown();
+    EXPECT_NE(readFile(data() / "log.txt").find("Error  Tarnwick - config initialize catch "), std::string::npos);
+    EXPECT_FALSE(fs::exists(data() / "Global.config"));
+}
+
+TEST_F(ConfigStartup, MissingSiteStoreReadsAsDefaultsAndIsWrittenAtShutdown)
+{
+    cfg::initialize();
+    cfg::resetForTests();
+    fs::remove(data() / "1.site");
+    cfg::initialize();
+    ASSERT_NE(cfg::config(), nullptr);
+    ASSERT_NE(cfg::siteStore(), nullptr);
+    EXPECT_EQ(cfg::siteStore()->getString("siteName"), "");
+    cfg::shutdown();
+    EXPECT_TRUE(fs::exists(data() / "1.site"));
+    EXPECT_NE(readFile(data() / "log.txt").find("preference store load error "), std::string::npos);
+}
+
+TEST_F(ConfigStartup, LogIsTrimmedOnlyAboveOneMebibyte)
+{
+    for (std::size_t size : {std::size_t(1048576), std::size_t(1048577)}) {
+        cfg::initialize();
+        cfg::shutdown();
+        cfg::resetForTests();
+        writeFile(data() / "log.txt", std::string(size, 'x'));
+        cfg::initialize();
+        cfg::logger().info("after");
+        cfg::shutdown();
+        cfg::resetForTests();
+        auto now = fs::file_size(data() / "log.txt");
+        if (size == 1048576)
+            EXPECT_GT(now, size);
+        else
+            EXPECT_LT(now, 200u);
+    }
+}
+
+TEST_F(ConfigStartup, LastSiteIdMustBeAPlainNumber)
+{
+    cfg::initialize();
+    const std::pair<const char*, const char*> cases[] = {
+        {"7", "7"}, {"1234567890", "1234567890"}, {"", "1"}, {"0", "1"}, {"07", "1"},
+        {"../x", "1"}, {"1; DROP TABLE site", "1"}, {"12345678901", "1"}, {"-1", "1"}};
+    for (auto [stored, expected] : cases) {
+        cfg::globalStore().putValue("lastSiteId", stored);
+        EXPECT_EQ(cfg::getLastSiteId(), expected) << stored;
+    }
+}
+
+TEST_F(ConfigStartup, SecondCopyOnTheSameDataFolderFailsAtTheLog)
+{
+    cfg::initialize();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child must fail to take the log that the parent holds.
+        try {
+            cfg::openLog(cfg::logFilePath());
+        } catch (const std::exception&) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+TEST_F(ConfigStartup, DataFolderThatIsAFileFailsClearly)
+{
+    writeFile(home_.path() / "Quenfold", "not a folder");
+    EXPECT_THROW(cfg::initialize(), std::exception);
+}
+
+TEST_F(ConfigStartup, FtpPasswordIsNeverStoredOrLoggedInClear)
+{
+    const std::string secret = "s3cr3t-Pa55";
+    cfg::initialize();
+    cfg::siteStore()->setValue("ftpPassword", secret);
+    cfg::shutdown();
+    std::string file = readFile(data() / "1.site");
+    EXPECT_EQ(file.find(secret), std::string::npos);
+    EXPECT_NE(file.find(std::string("ftpPassword=") + cfg::kProtectedPrefix), std::string::npos);
+    auto keyMode = fs::status(data() / "store.key").permissions();
+    EXPECT_EQ(keyMode & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    cfg::resetForTests();
+    cfg::initialize();
+    EXPECT_EQ(cfg::siteStore()->getString("ftpPassword"), secret);
+    cfg::shutdown();
+    cfg::resetForTests();
+
+    // A plain password from an older file is read, then written protected.
+    writeFile(data() / "1.site", "ftpPassword=oldplain\n");
+    cfg::initialize();
+    EXPECT_EQ(cfg::siteStore()->getString("ftpPassword"), "oldplain");
+    cfg::shutdown();
+    cfg::resetForTests();
+    EXPECT_EQ(readFile(data() / "1.site").find("oldplain"), std::string::npos);
+
+    // A protected value that does not open reads as empty, and the log does not show it.
+    std::string damaged = std::string(cfg::kProtectedPrefix) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    writeFile(data() / "1.site", "ftpPassword=" + damaged + "\n");
+    cfg::initialize();
+    EXPECT_EQ(cfg::siteStore()->getString("ftpPassword"), "");
+    cfg::shutdown();
+    std::string log = readFile(data() / "log.txt");
+    EXPECT_NE(log.find("protected password"), std::string::npos);
+    EXPECT_EQ(log.find("AAAAAAAAAAAAAAAA"), std::string::npos);
+    EXPECT_EQ(log.find(secret), std::string::npos);
+}
