@@ -1,9 +1,12 @@
+#include "tarnwick/Tarnwick.h"
 #include "tarnwick/config/Config.h"
 
 #include <cstdio>
 #include <exception>
 
-int main()
+// Start-up of the configuration (data folder, log, settings) comes first and its shut-down
+// (stores written, log closed) last; the window runs in between.
+int main(int argc, char** argv)
 {
     try {
         tarnwick::config::initialize();
@@ -17,6 +20,7 @@ int main()
         tarnwick::config::shutdown();
         return 1;
     }
+    int rc = tarnwick::main(argc, argv);
     tarnwick::config::shutdown();
-    return 0;
+    return rc;
 }
