@@ -10,6 +10,8 @@
 namespace platform::toolkit {
 
 class SashForm : public QSplitter {
+    Q_OBJECT
+
 public:
     explicit SashForm(Qt::Orientation orientation, QWidget* parent = nullptr);
 

@@ -11,6 +11,8 @@
 namespace platform::toolkit {
 
 class TabFolder : public QTabWidget {
+    Q_OBJECT
+
 public:
     explicit TabFolder(QWidget* parent = nullptr);
 
