@@ -3,6 +3,8 @@
 // or the NoAutoPossess option.
 #include "corvel/text/pcre/RegExp.h"
 
+#include "Thrown.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 using namespace corvel::text::pcre;
+using corvel::text::pcre::test::thrownBy;
+using corvel::text::pcre::test::Thrown;
 using C = CompileTimeOption;
 
 namespace {
@@ -22,25 +26,6 @@ std::vector<std::string> alternativesOf(const RegDfaMatch& m)
     }
     return out;
 }
-
-struct Thrown {
-    std::string message;
-    std::optional<int> code;  // for ExecuteTimeException
-};
-
-template <typename F>
-Thrown thrownBy(F&& f)
-{
-    try {
-        f();
-    } catch (const ExecuteTimeException& e) {
-        return {e.what(), e.code()};
-    } catch (const RegException& e) {
-        return {e.what(), std::nullopt};
-    }
-    return {"(nothing thrown)", std::nullopt};
-}
-
 }  // namespace
 
 TEST(RegDfa, MatchTable)

@@ -1,6 +1,8 @@
 // Compiling, single matches, iteration, matchAll, split and replace of RegExp.
 #include "corvel/text/pcre/RegExp.h"
 
+#include "Thrown.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +10,8 @@
 #include <vector>
 
 using namespace corvel::text::pcre;
+using corvel::text::pcre::test::thrownBy;
+using corvel::text::pcre::test::Thrown;
 using Groups = std::vector<std::optional<std::string>>;
 using C = CompileTimeOption;
 using E = ExecuteTimeOption;
@@ -24,28 +28,13 @@ Groups groupsOf(const RegMatch& m)
     return out;
 }
 
+// The code of the ExecuteTimeException that f throws.
 template <typename F>
-int executeCodeOf(F&& f)
+std::optional<int> executeCodeOf(F&& f)
 {
-    try {
-        f();
-    } catch (const ExecuteTimeException& e) {
-        EXPECT_STREQ(e.what(), "PCRE Execute Time Exception");
-        return e.code();
-    }
-    ADD_FAILURE() << "no ExecuteTimeException";
-    return 0;
-}
-
-template <typename F>
-std::string regMessageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const RegException& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
+    Thrown t = thrownBy(f);
+    EXPECT_EQ(t.message, "PCRE Execute Time Exception");
+    return t.code;
 }
 
 }  // namespace
@@ -109,7 +98,7 @@ TEST(RegExp, CompileOnlyOnceAndStudyNeedsACompiledPattern)
     }
     re.compile("a+", 0);
     EXPECT_NO_THROW(re.study());
-    EXPECT_EQ(regMessageOf([&] { re.compile("b", 0); }), "Can compile only once");
+    EXPECT_EQ(thrownBy([&] { re.compile("b", 0); }).message, "Can compile only once");
     EXPECT_EQ(re.pattern(), "a+");
 }
 
@@ -218,13 +207,13 @@ TEST(RegExp, GroupIndexAndNameChecks)
     EXPECT_EQ(m->groupCount(), 2);
     EXPECT_EQ(m->group(2), "");  // took no part ...
     EXPECT_EQ(m->start(2), -1);  // ... which its start tells
-    EXPECT_EQ(regMessageOf([&] { m->group(3); }), "Group index out of range");
-    EXPECT_EQ(regMessageOf([&] { m->at(3); }), "Group index out of range");
-    EXPECT_EQ(regMessageOf([&] { m->start(3); }), "Group index out of range");
-    EXPECT_EQ(regMessageOf([&] { m->end(3); }), "Group index out of range");
+    EXPECT_EQ(thrownBy([&] { m->group(3); }).message, "Group index out of range");
+    EXPECT_EQ(thrownBy([&] { m->at(3); }).message, "Group index out of range");
+    EXPECT_EQ(thrownBy([&] { m->start(3); }).message, "Group index out of range");
+    EXPECT_EQ(thrownBy([&] { m->end(3); }).message, "Group index out of range");
     EXPECT_EQ(m->group("missing"), "");
-    EXPECT_EQ(regMessageOf([&] { m->start("missing"); }), "Error group name");
-    EXPECT_EQ(regMessageOf([&] { m->end("missing"); }), "Error group name");
+    EXPECT_EQ(thrownBy([&] { m->start("missing"); }).message, "Error group name");
+    EXPECT_EQ(thrownBy([&] { m->end("missing"); }).message, "Error group name");
     EXPECT_EQ(re.groupNumber("n"), 2);
     EXPECT_EQ(re.groupNumber("missing"), ExecuteTimeError::NoSubstring);
 
@@ -363,10 +352,10 @@ TEST(RegExp, EmptyMatchAtTheSearchPositionStopsEveryWalk)
 {
     RegExp re("a?", 0);  // "a" at 0, then the empty text at 1
     const char* subject = "ab";
-    EXPECT_EQ(regMessageOf([&] { re.matchAll(subject, 0); }), "Unlimited iteration");
-    EXPECT_EQ(regMessageOf([&] { re.split(subject, 0); }), "Unlimited iteration");
-    EXPECT_EQ(regMessageOf([&] { re.replace(subject, "x", 0); }), "Unlimited iteration");
+    EXPECT_EQ(thrownBy([&] { re.matchAll(subject, 0); }).message, "Unlimited iteration");
+    EXPECT_EQ(thrownBy([&] { re.split(subject, 0); }).message, "Unlimited iteration");
+    EXPECT_EQ(thrownBy([&] { re.replace(subject, "x", 0); }).message, "Unlimited iteration");
     RegIter iter = re.iterate(subject, 0, 0, 0);
     EXPECT_TRUE(iter.next());
-    EXPECT_EQ(regMessageOf([&] { iter.next(); }), "Unlimited iteration");
+    EXPECT_EQ(thrownBy([&] { iter.next(); }).message, "Unlimited iteration");
 }

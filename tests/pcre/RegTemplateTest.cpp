@@ -1,6 +1,8 @@
 // Replacement templates: the syntax read by parse, the reduced scanner parseChars, expand.
 #include "corvel/text/pcre/RegExp.h"
 
+#include "Thrown.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,6 +10,7 @@
 #include <vector>
 
 using namespace corvel::text::pcre;
+using corvel::text::pcre::test::thrownBy;
 
 namespace {
 
@@ -24,17 +27,6 @@ std::vector<std::string> describe(const RegTemplate& t)
         }
     }
     return out;
-}
-
-template <typename F>
-std::string regMessageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const RegException& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
 }
 
 RegMatch matchOf(const char* pattern, const char* subject)
@@ -84,7 +76,7 @@ TEST(RegTemplate, ParseTable)
 TEST(RegTemplate, ParseRefusesCodePointsWithoutUtf8)
 {
     for (const char* templ : {"\\x{D800}", "\\x{DFFF}", "\\x{110000}", "\\x{7FFFFFFF}", "\\x{FFFFFFFF}"}) {
-        EXPECT_EQ(regMessageOf([&] { RegTemplate t(templ); }), "Invalid Code Point") << templ;
+        EXPECT_EQ(thrownBy([&] { RegTemplate t(templ); }).message, "Invalid Code Point") << templ;
     }
 }
 
@@ -114,12 +106,12 @@ TEST(RegTemplate, ExpandRefusesGroupsAboveTheCount)
     RegMatch m = matchOf("(a)(b)", "ab");
     EXPECT_EQ(m.expand("\\2"), "b");
     for (const char* templ : {"\\3", "\\12", "\\g(99999999999)"}) {
-        EXPECT_EQ(regMessageOf([&] { m.expand(templ); }), "Group index out of range") << templ;
+        EXPECT_EQ(thrownBy([&] { m.expand(templ); }).message, "Group index out of range") << templ;
     }
     RegTemplate built;
     built.addLiteral("<");
     built.addGroup(-1);
-    EXPECT_EQ(regMessageOf([&] { built.expand(m); }), "Group index out of range");
+    EXPECT_EQ(thrownBy([&] { built.expand(m); }).message, "Group index out of range");
     built.clear();
     built.addGroupName("x");
     EXPECT_EQ(built.expand(m), "");
@@ -168,7 +160,7 @@ TEST(RegTemplate, ParseCharsErrors)
     };
     for (const Case& c : cases) {
         RegTemplate t;
-        EXPECT_EQ(regMessageOf([&] { t.parseChars(c.templ); }), c.message) << c.templ;
+        EXPECT_EQ(thrownBy([&] { t.parseChars(c.templ); }).message, c.message) << c.templ;
     }
     RegTemplate t;
     EXPECT_THROW(t.parseChars("\\g(99999999999)"), std::out_of_range);

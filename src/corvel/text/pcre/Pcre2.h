@@ -64,4 +64,18 @@ int searchedLength(const std::string& subject, int end, const char* failure);
 // The end an iterator stops at: `end` of 0 or less, or not below the length, means all.
 int iteratorEnd(const std::string& subject, int end);
 
+// forEach of both iterators: from the start, `visit` each item of next() until one gives
+// a non-zero result, which is returned; 0 when the items ran out.
+template <typename Iter, typename Visitor>
+int visitFromStart(Iter& iter, const Visitor& visit)
+{
+    iter.reset();
+    while (auto item = iter.next()) {
+        if (int rc = visit(*item)) {
+            return rc;
+        }
+    }
+    return 0;
+}
+
 }  // namespace corvel::text::pcre::detail

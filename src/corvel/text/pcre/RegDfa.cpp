@@ -169,13 +169,7 @@ std::optional<RegDfaMatch> RegDfaIter::next()
 
 int RegDfaIter::forEach(const Visitor& visit)
 {
-    reset();
-    while (auto m = next()) {
-        if (int rc = visit(*m)) {
-            return rc;
-        }
-    }
-    return 0;
+    return detail::visitFromStart(*this, visit);
 }
 
 }  // namespace corvel::text::pcre

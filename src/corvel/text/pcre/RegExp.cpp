@@ -316,13 +316,7 @@ std::optional<RegMatch> RegIter::next()
 
 int RegIter::forEach(const Visitor& visit)
 {
-    reset();
-    while (auto m = next()) {
-        if (int rc = visit(*m)) {
-            return rc;
-        }
-    }
-    return 0;
+    return detail::visitFromStart(*this, visit);
 }
 
 }  // namespace corvel::text::pcre
