@@ -155,7 +155,7 @@ inline constexpr int DfaWorkspaceSize = 1000;
 class Subject {
 public:
     Subject(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
-    Subject(std::string_view text) : Subject(std::string(text)) {}
+    Subject(std::string_view text) : Subject(text.empty() ? std::string() : std::string(text)) {}
     Subject(const char* text) : Subject(std::string(text ? text : "")) {}
     Subject(std::shared_ptr<const std::string> text)
         : text_(text ? std::move(text) : std::make_shared<const std::string>()) {}
