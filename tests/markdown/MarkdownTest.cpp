@@ -16,6 +16,10 @@ using tarnwick::convert::Convert;
 
 namespace {
 
+// Well past any fixed buffer, small enough for a sanitizer build (its allocator makes
+// Discount's growing buffers slow).
+constexpr std::size_t kLargeBody = 128 * 1024;
+
 const std::string kPercentBody = "% My Title\n% Jane\n% 2008-05-05\n\nSecond paragraph.\n";
 
 }  // namespace
@@ -70,7 +74,7 @@ TEST(Markdown, LargeBodyIsCopiedWhole)
 {
     std::string body;
     const std::string para = "Grüße aus Köln, paragraph text that goes on for a while to fill the page.\n\n";
-    while (body.size() < 4 * 1024 * 1024)
+    while (body.size() < kLargeBody)
         body += para;
     body += "The very last paragraph.\n";
     const std::string html = Convert::markdownToHtml(body, Convert::NoHeader);

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,16 +133,27 @@ std::map<std::string, std::string> loadDictionary()
     return dict;
 }
 
-std::vector<std::string> findAll(const std::string& text, const std::regex& re)
+// Every piece of the text from `open` up to and including the next `close`.
+std::vector<std::string> findAll(const std::string& text, const std::string& open, const std::string& close)
 {
     std::vector<std::string> found;
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
-        found.push_back(it->str());
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const std::size_t end = text.find(close, at + open.size());
+        found.push_back(end == std::string::npos ? text.substr(at) : text.substr(at, end + close.size() - at));
+    }
     return found;
 }
 
-const std::regex kTagRe(R"(<tw:[^>]*>)");
-const std::regex kMarkerRe(R"re(<__trans phrase="([^"]*)">)re");
+std::vector<std::string> tags(const std::string& text) { return findAll(text, "<tw:", ">"); }
+
+std::size_t countNoCase(std::string text, const std::string& lowerNeedle)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return findAll(text, lowerNeedle, "").size();
+}
+
+const std::string kMarkerOpen = R"(<__trans phrase=")";
 
 void replaceAll(std::string& text, const std::string& tag, const std::string& value)
 {
@@ -194,7 +205,7 @@ TEST(DefaultTemplate, TagsAreDefinedAndWhereTheCompilerReplacesThem)
     const auto modules = loadModules();
     std::set<std::string> used;
     for (const auto& [name, text] : modules) {
-        for (const auto& tag : findAll(text, kTagRe)) {
+        for (const auto& tag : tags(text)) {
             used.insert(tag);
             const auto allowed = kAllowed.find(tag);
             ASSERT_NE(allowed, kAllowed.end()) << "unknown tag " << tag << " in " << name;
@@ -203,8 +214,8 @@ TEST(DefaultTemplate, TagsAreDefinedAndWhereTheCompilerReplacesThem)
             EXPECT_TRUE(ok) << tag << " is never replaced in module " << name;
         }
         // Anything that looks like a tag but is spelled differently stays in the page.
-        EXPECT_EQ(findAll(text, std::regex(R"(<\s*tw\s*:)", std::regex::icase)).size(), findAll(text, kTagRe).size())
-            << name;
+        EXPECT_EQ(countNoCase(text, "tw:"), tags(text).size()) << name;
+        EXPECT_EQ(countNoCase(text, "__trans"), findAll(text, kMarkerOpen, "\">").size()) << name;
     }
     for (const auto& [tag, where] : kAllowed)
         EXPECT_TRUE(used.count(tag)) << "tag never used: " << tag;
@@ -224,8 +235,8 @@ TEST(DefaultTemplate, EveryPhraseHasItsEnglishText)
     const auto dict = loadDictionary();
     std::set<std::string> phrases(kCompilerPhrases.begin(), kCompilerPhrases.end());
     for (const auto& [name, text] : loadModules())
-        for (std::sregex_iterator it(text.begin(), text.end(), kMarkerRe), end; it != end; ++it)
-            phrases.insert((*it)[1].str());
+        for (const auto& marker : findAll(text, kMarkerOpen, "\">"))
+            phrases.insert(marker.substr(kMarkerOpen.size(), marker.size() - kMarkerOpen.size() - 2));
     for (const auto& phrase : phrases) {
         const auto found = dict.find(phrase);
         ASSERT_NE(found, dict.end()) << phrase;
