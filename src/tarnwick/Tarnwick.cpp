@@ -10,6 +10,7 @@
 #include "platform/toolkit/ToolBarManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/ui/ImageManager.h"
 
@@ -38,11 +39,6 @@ using platform::toolkit::ToolBarManager;
 namespace {
 
 MainWindow* g_mainWindow = nullptr;
-
-// Until the configuration offers its built-in product texts.
-// TODO(settings): config()->productName() and config()->homePageAddress().
-const char* const kProductName = "Tarnwick";
-const char* const kHomePageAddress = "https://tarnwick.example/";
 
 struct PreferencePageEntry {
     const char* id;
@@ -79,7 +75,11 @@ MenuManager& addMenu(MenuManager& bar, const char* title)
 
 MainWindow* mainWindow() { return g_mainWindow; }
 
-std::string windowTitle() { return std::string(kProductName) + "  By " + kHomePageAddress; }
+std::string windowTitle()
+{
+    const config::Config* c = config::config();
+    return c ? c->productName() + "  By " + c->homePageAddress() : std::string("  By ");
+}
 
 MainWindow::MainWindow()
 {

@@ -94,7 +94,8 @@ private:
 // The one main window while it exists, else null.
 MainWindow* mainWindow();
 
-// The shell's title: the product name, "  By " and the home-page address.
+// The shell's title: the configuration's product name, "  By " and its home-page address
+// (only "  By " while there is no configuration object).
 std::string windowTitle();
 
 // The program's entry, after the configuration's start-up: creates the display and the main

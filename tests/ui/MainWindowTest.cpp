@@ -4,6 +4,7 @@
 #include "platform/toolkit/ToolBarManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Tarnwick.h"
+#include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/engine/OutputHooks.h"
 #include "support/TestEnv.h"
@@ -242,6 +243,11 @@ TEST_F(MainWindowClose, ExitAndTheTitleBarBothCloseAndTheStoresAreWritten)
             });
             window.run();
             EXPECT_EQ(window.getShell(), nullptr);
+            EXPECT_EQ(tarnwick::windowTitle(),
+                      cfg::config()->productName() + "  By " + cfg::config()->homePageAddress());
+            // Made with the configuration: the interface dictionary gave the texts.
+            EXPECT_EQ(tarnwick::optionsAction().getToolTipText(), tarnwick::tr("Options"));
+            EXPECT_NE(tarnwick::tr("Options"), "Options");
             // TODO(db): the database connection is closed.
         }
         cfg::shutdown();
