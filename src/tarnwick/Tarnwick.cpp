@@ -140,6 +140,18 @@ void MainWindow::endBusyOperation()
         QTimer::singleShot(0, shell, [this] { platform::toolkit::guarded("MainWindow.close", [this] { close(); }); });
 }
 
+MainWindow::BusyOperation::BusyOperation(MainWindow* window, std::function<void()> cancel) : window_(window)
+{
+    if (window_)
+        window_->beginBusyOperation(std::move(cancel));
+}
+
+MainWindow::BusyOperation::~BusyOperation()
+{
+    if (window_)
+        platform::toolkit::guarded("endBusyOperation", [this] { window_->endBusyOperation(); });
+}
+
 StatusLineManager* MainWindow::getStatusLineManager() const { return ApplicationWindow::getStatusLineManager(); }
 
 void MainWindow::setStatus(const std::string& text)

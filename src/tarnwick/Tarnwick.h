@@ -46,10 +46,22 @@ public:
     platform::toolkit::StatusLineManager* getStatusLineManager() const override;
 
     // A long operation that dispatches events while it waits (the upload) registers here how to
-    // cancel it, and tells when it has ended.
+    // cancel it, and tells when it has ended (BusyOperation does both for a scope).
     void beginBusyOperation(std::function<void()> cancel);
     void endBusyOperation();
     bool isBusy() const { return static_cast<bool>(busyCancel_); }
+
+    // Marks a long operation for the lifetime of the object; a null window does nothing.
+    class BusyOperation {
+    public:
+        BusyOperation(MainWindow* window, std::function<void()> cancel);
+        ~BusyOperation();
+        BusyOperation(const BusyOperation&) = delete;
+        BusyOperation& operator=(const BusyOperation&) = delete;
+
+    private:
+        MainWindow* window_;
+    };
 
     // Output hooks of the engine.
     void setStatus(const std::string& text) override;

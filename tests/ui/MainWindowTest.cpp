@@ -264,16 +264,17 @@ TEST_F(MainWindowClose, ClosingWhileAnOperationWaitsCancelsItFirst)
     bool shellDuringUnwind = false;
     QTimer::singleShot(0, [&] {
         // The operation waits (dispatching events) until it is cancelled, as the upload does.
-        window.beginBusyOperation([&] { ++cancels; });
+        MainWindow::BusyOperation busy(&window, [&] { ++cancels; });
         QTimer::singleShot(0, [&] { window.getShell()->close(); });
         QTimer::singleShot(0, [&] { tarnwick::exitAction().run(); });
         while (cancels == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
         shellDuringUnwind = window.getShell() != nullptr;
-        window.endBusyOperation();
     });
     window.run();
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(shellDuringUnwind);
+    EXPECT_FALSE(window.isBusy());
     EXPECT_EQ(window.getShell(), nullptr);
 }
