@@ -252,10 +252,11 @@ bool TreeGuiNode::adoptChild(const NodePtr& node)
     return true;
 }
 
-bool TreeGuiNode::removeChild(const NodePtr& node)
+bool TreeGuiNode::removeChild(const NodePtr& child)
 {
     if (children.empty())
         return false;
+    NodePtr node = child;  // the argument may be an element of the list changed below
     auto end = std::remove(children.begin(), children.end(), node);
     bool dropped = end != children.end();
     children.erase(end, children.end());
@@ -272,8 +273,9 @@ bool TreeGuiNode::removeChild(const NodePtr& node)
     return true;
 }
 
-bool TreeGuiNode::reorderChild(const NodePtr& child, std::size_t position)
+bool TreeGuiNode::reorderChild(const NodePtr& node, std::size_t position)
 {
+    NodePtr child = node;  // the argument may be an element of the list changed below
     std::size_t from = indexOfChild(child);
     if (from >= children.size() || position >= children.size())
         return false;
