@@ -340,3 +340,19 @@ TEST_F(DbTest, StorageTriggerFollowsTheCategoryAboutAndStickyIds)
     EXPECT_EQ(f.hello->aboutNode, f.deep);
     expectInvariant();
 }
+
+TEST_F(DbTest, ChildrenLoadWithOneIndexedQuery)
+{
+    buildFixture();
+    reopen();
+    NodePtr news = childTitled(root_, "News");
+    std::vector<std::string> statements;
+    db::connection().setTraceHandler([&](auto&, const std::string& text) { statements.push_back(text); });
+    news->getChildren();
+    db::connection().setTraceHandler(nullptr);
+    ASSERT_EQ(statements.size(), 1u);
+    std::string plan;
+    for (const auto& row : query("EXPLAIN QUERY PLAN " + statements[0]))
+        plan += getField(row, "detail") + "\n";
+    EXPECT_NE(plan.find("USING INDEX entry_1_index_parent"), std::string::npos) << statements[0] << "\n" << plan;
+}
