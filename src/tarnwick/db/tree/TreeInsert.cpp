@@ -14,6 +14,8 @@ namespace tarnwick::db::tree {
 
 bool treeInsert(TreeGuiNode& node)
 {
+    if (node.isRoot())
+        return false;
     std::string stamp = formatTime(std::chrono::system_clock::now());
     setRowCreatedOn(node.record, stamp);
     setRowModifiedOn(node.record, stamp);
