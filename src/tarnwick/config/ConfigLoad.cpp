@@ -62,7 +62,8 @@ std::vector<fs::directory_entry> listFolder(const std::string& folder, const cha
     fs::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec))
         entries.push_back(*it);
-    if (ec && ec != std::errc::no_such_file_or_directory)
+    // A missing folder is logged too: the program folder is then incomplete.
+    if (ec)
         logger().error("{} cannot list {}: {}", operation, folder, ec.message());
     return entries;
 }
