@@ -5,12 +5,5 @@
 #include "tarnwick/utils/Fields.h"
 #include "tarnwick/utils/Nodes.h"
 
-#include <string>
-
-namespace tarnwick {
-
-// Translation lookups in the dictionaries of the site's locale; the key itself when missing.
-std::string tr(const std::string& key);
-std::string trSite(const std::string& key);
-
-}  // namespace tarnwick
+// After RowMap: the translation helpers use it.
+#include "tarnwick/utils/Translate.h"

@@ -28,9 +28,9 @@ TEST_F(DbTest, FirstStartCreatesTheSchemaAndTheDefaultRows)
         {"child_type", {"1", "4"}},
         {"status", {"0", "0"}},
         {"belongto", {"000000 000001", "000000 000001 000002"}},
-        {"basename", {"install default category basename", "install default entry basename"}},
-        {"title", {"install default category title", "install default entry title"}},
-        {"body", {"", "install default entry body"}},
+        {"basename", {trSite("install default category basename"), trSite("install default entry basename")}},
+        {"title", {trSite("install default category title"), trSite("install default entry title")}},
+        {"body", {"", trSite("install default entry body")}},
     };
     for (const auto& [name, values] : expected)
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -69,7 +69,7 @@ TEST_F(DbTest, FirstStartCreatesTheSchemaAndTheDefaultRows)
             << index;
     // The engine refuses a second row with an existing basename.
     EXPECT_THROW(exec("INSERT INTO entry_1 (basename,title,status,parent,type,created_on,modified_on) "
-                      "VALUES ('install default entry basename','t','0','0','1','x','x')"),
+                      "VALUES ('welcome','t','0','0','1','x','x')"),
                  sql::SQLiteVMException);
     expectInvariant();
 }
@@ -82,8 +82,11 @@ TEST_F(DbTest, SecondStartAddsNothingAndASecondSiteGetsItsOwnTables)
     EXPECT_EQ(scalar("SELECT title FROM entry_1 WHERE id=2"), "Kept");
     EXPECT_EQ(scalar("SELECT count(*) FROM author_1"), "1");
 
+    // Texts from the site's dictionary lose their single quotes on the way into the rows.
+    config::config()->siteTexts["en-US"]["install default category title"] = "Ann's Blog";
     config::setLastSiteId("2");
     db_->createTables();
+    EXPECT_EQ(scalar("SELECT title FROM entry_2 WHERE id=1"), "Anns Blog");
     for (const char* table : {"entry_2", "author_2", "template_2"})
         EXPECT_TRUE(sql::tableExists(db::connection(), table)) << table;
     EXPECT_EQ(scalar("SELECT count(*) FROM entry_2"), "2");
@@ -122,13 +125,14 @@ TEST_F(DbTest, AFileThatIsNoDatabaseIsRefusedAndLeftAlone)
 
 TEST_F(DbTest, Lookups)
 {
-    EXPECT_TRUE(db::basenameExists("install default entry basename"));
-    EXPECT_FALSE(db::basenameExists("2", "install default entry basename"));
-    EXPECT_TRUE(db::basenameExists("1", "install default entry basename"));
-    EXPECT_FALSE(db::basenameExists("Install Default Entry Basename"));
+    exec("UPDATE entry_1 SET basename='my first post' WHERE id=2");
+    EXPECT_TRUE(db::basenameExists("my first post"));
+    EXPECT_FALSE(db::basenameExists("2", "my first post"));
+    EXPECT_TRUE(db::basenameExists("1", "my first post"));
+    EXPECT_FALSE(db::basenameExists("My First Post"));
     // Blanks become hyphens in folder names: these two would share a folder.
-    EXPECT_TRUE(db::basenameExists("install-default-entry-basename"));
-    EXPECT_TRUE(db::basenameExists("5", "install-default entry-basename"));
+    EXPECT_TRUE(db::basenameExists("my-first-post"));
+    EXPECT_TRUE(db::basenameExists("5", "my-first post"));
     // A quote in a basename is data, not SQL.
     EXPECT_FALSE(db::basenameExists("x' OR '1'='1"));
 

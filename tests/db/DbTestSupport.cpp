@@ -87,7 +87,7 @@ NodePtr DbTest::store(const NodePtr& parent, const std::string& kind, const std:
 Fixture DbTest::buildFixture()
 {
     Fixture f;
-    f.news = store(root_, "category", "News");
+    f.news = store(root_, "category", "Blog");
     f.hello = store(f.news, "entry", "Hello");
     f.draft = store(f.news, "entry", "Draft", "1");
     f.sub = store(f.news, "category", "Sub");

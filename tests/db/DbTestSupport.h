@@ -68,7 +68,7 @@ protected:
     // basename and a body, and stored through treeInsert as the save command does.
     NodePtr store(const NodePtr& parent, const std::string& kind, const std::string& title,
                   const std::string& status = "0");
-    // News (category: Hello, Draft (a draft), Sub (category: Deep)) and Empty (category), below
+    // Blog (category: Hello, Draft (a draft), Sub (category: Deep)) and Empty (category), below
     // the root, next to the default category.
     Fixture buildFixture();
 

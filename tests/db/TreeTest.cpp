@@ -58,8 +58,8 @@ TEST_F(DbTest, FixtureTreeIsStoredThroughTheSavePathAndReadBack)
 
     reopen();
     EXPECT_EQ(titles(root_->getChildren()),
-              (std::vector<std::string>{"Empty", "News", "install default category title"}));
-    NodePtr news = childTitled(root_, "News");
+              (std::vector<std::string>{"Empty", "Blog", trSite("install default category title")}));
+    NodePtr news = childTitled(root_, "Blog");
     EXPECT_EQ(titles(news->getChildren()), (std::vector<std::string>{"Sub", "Draft", "Hello"}));
     EXPECT_EQ(rowChildType(news->record), "1");
     NodePtr sub = childTitled(news, "Sub");
@@ -92,7 +92,7 @@ TEST_F(DbTest, ChildrenLoadLazilyAndWithTheSiteOrder)
     reopen();
     EXPECT_TRUE(root_->children.empty());
     EXPECT_EQ(root_->childCount(), 3u);
-    NodePtr news = childTitled(root_, "News");
+    NodePtr news = childTitled(root_, "Blog");
     EXPECT_EQ(titles(news->getChildren()), (std::vector<std::string>{"Hello", "Draft", "Sub"}));
 
     // An unstored category never asks; a stored empty one asks again each time.
@@ -119,7 +119,7 @@ TEST_F(DbTest, InsertRefusesMissingColumnsAndStoresNothingOnFailure)
 
     // A duplicate basename is refused by the engine: no row, no id, still dirty.
     setRowTitle(entry->record, "Copy");
-    setRowBasename(entry->record, "install default entry basename");
+    setRowBasename(entry->record, trSite("install default entry basename"));
     EXPECT_FALSE(tree::treeInsert(*entry));
     EXPECT_FALSE(hasId(entry));
     EXPECT_TRUE(entry->dirty);
@@ -172,9 +172,9 @@ TEST_F(DbTest, ReorderingCategoriesRewritesThePathsOfTheirWholeSubtrees)
 {
     buildFixture();
     reopen();  // nothing below the root is loaded
-    NodePtr news = childTitled(root_, "News");
+    NodePtr news = childTitled(root_, "Blog");
     ASSERT_TRUE(root_->reorderChild(news, 0));
-    EXPECT_EQ(titles(root_->children), (std::vector<std::string>{"News", "Empty", "install default category title"}));
+    EXPECT_EQ(titles(root_->children), (std::vector<std::string>{"Blog", "Empty", trSite("install default category title")}));
     expectInvariant();  // checks Deep's stored path too
 }
 
@@ -197,9 +197,9 @@ TEST_F(DbTest, MoveRulesAndStoredResult)
         const char* target;  // "root" or a title
         bool accepted;
     } cases[] = {
-        {"News", "Sub", false},  // into its own subtree
+        {"Blog", "Sub", false},  // into its own subtree
         {"Sub", "Sub", false},   // onto itself
-        {"Sub", "News", false},  // already there
+        {"Sub", "Blog", false},  // already there
         {"Hello", "Empty", true},
         {"Sub", "root", true},  // Deep follows, though it was never loaded
         {"Deep", "Empty", true},
@@ -258,11 +258,11 @@ TEST_F(DbTest, AFailureInTheMiddleOfABatchLeavesDatabaseAndMemoryAsTheyWere)
         {"B", [&] { return node->reorderChild(node->children[2], 0); }},
         // A descendant of a moved category, which is not loaded.
         {"Deep", [&] {
-             NodePtr sub = childTitled(childTitled(root_, "News"), "Sub");
+             NodePtr sub = childTitled(childTitled(root_, "Blog"), "Sub");
              return childTitled(root_, "Empty")->adoptChild(sub);
          }},
         // A descendant of a reordered category.
-        {"Deep", [&] { return root_->reorderChild(childTitled(root_, "News"), 0); }},
+        {"Deep", [&] { return root_->reorderChild(childTitled(root_, "Blog"), 0); }},
     };
     for (const auto& c : cases) {
         exec(failUpdatesOf(c.failing));
@@ -289,7 +289,7 @@ TEST_F(DbTest, RemoveKeepsRowsWithChildrenAndResetsTheChildType)
 {
     Fixture f = buildFixture();
     reopen();
-    NodePtr news = childTitled(root_, "News");
+    NodePtr news = childTitled(root_, "Blog");
     // Memory knows no children of News yet; the table does.
     EXPECT_FALSE(tree::treeRemove(*news));
     NodePtr sub = childTitled(news, "Sub");
@@ -304,7 +304,7 @@ TEST_F(DbTest, RemoveKeepsRowsWithChildrenAndResetsTheChildType)
     EXPECT_FALSE(tree::treeRemove(*news->createDefaultEntry()));
     news->children.pop_back();
     reopen();
-    EXPECT_EQ(rowChildType(childTitled(childTitled(root_, "News"), "Sub")->record), "3");
+    EXPECT_EQ(rowChildType(childTitled(childTitled(root_, "Blog"), "Sub")->record), "3");
     expectInvariant();
 }
 
@@ -312,7 +312,7 @@ TEST_F(DbTest, NewChildOfAnUnloadedCategoryJoinsItsStoredChildren)
 {
     buildFixture();
     reopen();
-    NodePtr news = childTitled(root_, "News");
+    NodePtr news = childTitled(root_, "Blog");
     news->children.clear();  // as after a reload: nothing loaded
     NodePtr entry = store(news, "entry", "Later");
     EXPECT_EQ(titles(news->children), (std::vector<std::string>{"Sub", "Draft", "Hello", "Later"}));
@@ -345,7 +345,7 @@ TEST_F(DbTest, ChildrenLoadWithOneIndexedQuery)
 {
     buildFixture();
     reopen();
-    NodePtr news = childTitled(root_, "News");
+    NodePtr news = childTitled(root_, "Blog");
     std::vector<std::string> statements;
     db::connection().setTraceHandler([&](auto&, const std::string& text) { statements.push_back(text); });
     news->getChildren();

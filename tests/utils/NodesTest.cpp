@@ -1,3 +1,4 @@
+#include "tarnwick/config/Config.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/utils/Nodes.h"
 
@@ -77,6 +78,8 @@ TEST(Nodes, TimesAndEscapes)
 
 TEST(Nodes, NodeTestsAndReaders)
 {
+    config::initialize();
+    config::siteStore()->setValue("siteName", "My Site");
     auto root = db::tree::makeRootNode();
     auto entry = TreeGuiNode::create({{"type", "1"}, {"status", "1"}, {"title", "[default entry]"}}, root);
     auto twin = TreeGuiNode::create(entry->record, root);
@@ -100,10 +103,11 @@ TEST(Nodes, NodeTestsAndReaders)
     EXPECT_FALSE(containsNode({}, entry.get()));
 
     EXPECT_EQ(nodeTitle(*category), "News");
-    EXPECT_EQ(nodeTitle(*root), "Tarnwick");  // no site store: the product name
+    EXPECT_EQ(nodeTitle(*root), "My Site");
     EXPECT_EQ(nodeTypeName(*page), "page");
     EXPECT_EQ(nodeTypeName(*root), "category");
     auto odd = TreeGuiNode::create({{"type", "x"}}, root);
     EXPECT_THROW(nodeTypeName(*odd), std::invalid_argument);
     db::tree::setRootNode(nullptr);
+    config::resetForTests();
 }

@@ -1,5 +1,6 @@
 #include "tarnwick/db/tree/TreeGuiNode.h"
 
+#include "tarnwick/Utils.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/Settings.h"
@@ -75,7 +76,7 @@ std::size_t TreeGuiNode::indexInParent() const
     return p ? p->indexOfChild(this) : 0;
 }
 
-std::string TreeGuiNode::getTitle() const { return isRoot() ? site::siteName() : rowTitle(record); }
+std::string TreeGuiNode::getTitle() const { return isRoot() ? settings().siteName() : rowTitle(record); }
 
 std::string TreeGuiNode::getBody() const { return rowBody(record); }
 
@@ -261,10 +262,10 @@ bool TreeGuiNode::removeChild(const NodePtr& child)
     bool dropped = end != children.end();
     children.erase(end, children.end());
     if (!dropped) {
-        site::setStatus("not removed");
+        setStatus("not removed");
         return false;
     }
-    site::setStatus("removed");
+    setStatus("removed");
     if (children.empty()) {
         setNodeChildType(*this, childTypeUnknown);
         dirty = true;
