@@ -12,6 +12,9 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/authors/AuthorsTable.h"
+#include "tarnwick/db/sites/SitesTable.h"
+#include "tarnwick/db/templates/TemplatesTable.h"
 #include "tarnwick/ui/ImageManager.h"
 
 #include <QApplication>
@@ -84,9 +87,11 @@ std::string windowTitle()
 MainWindow::MainWindow()
 {
     createActions();
-    // TODO(db): db = std::make_unique<db::DB>() here, before the window registers itself.
+    db = std::make_unique<db::DB>();
     g_mainWindow = this;
-    // TODO(db): the author, template and site list models, in this order.
+    authors_ = std::make_unique<db::authors::AuthorsGuiNode>(db::authors::getAuthors());
+    templates_ = std::make_unique<db::templates::TemplatesGuiNode>(db::templates::getTemplates());
+    sites_ = std::make_unique<db::sites::SitesGuiNode>(db::sites::getSites());
     addMenuBar();
     addToolBar(ToolBarManager::Flat);
     addStatusLine();
@@ -119,7 +124,8 @@ bool MainWindow::close()
         }
         return false;
     }
-    // TODO(db): db->close() closes the database connection.
+    if (db)
+        db->close();
     // The preview piece releases its browser here.
     return ApplicationWindow::close();
 }
@@ -379,8 +385,16 @@ int main(int argc, char** argv)
         });
         corvel::sys::win32::setCaptionHeightProvider(
             [] { return displayExists() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0; });
-        MainWindow window;
-        window.run();
+        std::unique_ptr<MainWindow> window;
+        try {
+            window = std::make_unique<MainWindow>();
+        } catch (const db::DatabaseOpenError& e) {
+            // Without its content the program cannot go on; say so before it ends.
+            using namespace platform::toolkit;
+            openMessageBox(nullptr, IconError | ButtonOk, "error", e.what());
+            throw;
+        }
+        window->run();
     } catch (const std::exception& e) {
         config::logger().error("main catch {}", e.what());
     }

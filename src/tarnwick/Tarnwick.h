@@ -16,6 +16,10 @@
 #include "platform/toolkit/PreferenceManager.h"
 #include "platform/toolkit/StatusLineManager.h"
 #include "platform/toolkit/TabFolder.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/authors/AuthorsGuiNode.h"
+#include "tarnwick/db/sites/SitesGuiNode.h"
+#include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/engine/OutputHooks.h"
 
 #include <QPlainTextEdit>
@@ -32,8 +36,11 @@ namespace tarnwick {
 
 class MainWindow : public platform::toolkit::ApplicationWindow, public engine::OutputHooks {
 public:
-    // Makes the actions, registers the window as mainWindow(), asks for the menu bar, the flat
-    // tool bar and the status line. Needs the QApplication only when opened.
+    // Makes the actions, opens the database (creating the active site's tables when missing),
+    // registers the window as mainWindow(), makes the author, template and site list models and
+    // asks for the menu bar, the flat tool bar and the status line. Throws
+    // db::DatabaseOpenError when the database cannot be opened. Needs the QApplication only
+    // when opened.
     MainWindow();
     ~MainWindow() override;
 
@@ -80,6 +87,8 @@ public:
     virtual void buildPreferenceManager();
 
     std::unique_ptr<platform::toolkit::PreferenceManager> preferenceManager;
+    // The database object of the run; closed by close().
+    std::unique_ptr<db::DB> db;
     // The content tree's control; the content-tree viewer takes this place.
     QPointer<QTreeView> treeControl;
     QPointer<platform::toolkit::TabFolder> tabFolder;
@@ -99,6 +108,10 @@ protected:
     std::unique_ptr<platform::toolkit::StatusLineManager> createStatusLineManager() override;
 
 private:
+    // The list models live as long as the window (and the database, declared before them).
+    std::unique_ptr<db::authors::AuthorsGuiNode> authors_;
+    std::unique_ptr<db::templates::TemplatesGuiNode> templates_;
+    std::unique_ptr<db::sites::SitesGuiNode> sites_;
     std::function<void()> busyCancel_;
     bool closePending_ = false;
 };

@@ -50,9 +50,18 @@ public:
     std::vector<MessageBoxRequest> requests;
 };
 
+// A started configuration on the test's empty data home (the database is made there), with a
+// site locale that has no interface dictionary: every text is its key.
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { tarnwick::test::ensureApp(); }
+    void SetUp() override
+    {
+        tarnwick::test::ensureApp();
+        cfg::initialize();
+        ASSERT_NE(cfg::config(), nullptr);
+        cfg::siteStore()->setValue("siteLocale", "de-DE");
+    }
+    void TearDown() override { cfg::resetForTests(); }
 };
 
 }  // namespace
@@ -90,6 +99,25 @@ TEST_F(MainWindowTest, MenusAndToolBarHoldTheirItemsInOrder)
                                         "|", "&View Log", "|", "&About", "&Home"}));
     EXPECT_EQ(window.getToolBarManager()->getStyle(), ToolBarManager::Flat);
     window.close();
+}
+
+TEST_F(MainWindowTest, OwnsTheDatabaseAndTheListModels)
+{
+    {
+        MainWindow window;
+        ASSERT_TRUE(window.db);
+        EXPECT_EQ(tarnwick::db::database(), window.db.get());
+        EXPECT_EQ(tarnwick::mainWindow(), &window);
+        // A new site's default rows, read into the models.
+        ASSERT_NE(tarnwick::db::authors::authorsGuiNode(), nullptr);
+        EXPECT_FALSE(tarnwick::db::authors::authorsGuiNode()->rows.empty());
+        ASSERT_NE(tarnwick::db::templates::templatesGuiNode(), nullptr);
+        EXPECT_FALSE(tarnwick::db::templates::templatesGuiNode()->rows.empty());
+        ASSERT_NE(tarnwick::db::sites::sitesGuiNode(), nullptr);
+        EXPECT_EQ(tarnwick::db::sites::sitesGuiNode()->checkedId(), cfg::getLastSiteId());
+    }
+    EXPECT_EQ(tarnwick::mainWindow(), nullptr);
+    EXPECT_EQ(tarnwick::db::authors::authorsGuiNode(), nullptr);
 }
 
 TEST_F(MainWindowTest, ShellTabsAndSashes)
@@ -202,16 +230,14 @@ TEST_F(MainWindowTest, PreferencePageTree)
 
 namespace {
 
-// A started configuration on the test's empty data home; shut down by the test.
+// Shut down by the test itself, with the English dictionary.
 class MainWindowClose : public MainWindowTest {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        cfg::initialize();
-        ASSERT_NE(cfg::config(), nullptr);
+        cfg::siteStore()->setValue("siteLocale", "en-US");
     }
-    void TearDown() override { cfg::resetForTests(); }
 
     // Marks both stores changed, so that a written file shows it.
     void touchStores()
@@ -241,14 +267,15 @@ TEST_F(MainWindowClose, ExitAndTheTitleBarBothCloseAndTheStoresAreWritten)
                 else
                     window.getShell()->close();
             });
+            EXPECT_NO_THROW(tarnwick::db::connection());
             window.run();
             EXPECT_EQ(window.getShell(), nullptr);
+            EXPECT_THROW(tarnwick::db::connection(), std::exception) << "the database is closed";
             EXPECT_EQ(tarnwick::windowTitle(),
                       cfg::config()->productName() + "  By " + cfg::config()->homePageAddress());
             // Made with the configuration: the interface dictionary gave the texts.
             EXPECT_EQ(tarnwick::optionsAction().getToolTipText(), tarnwick::tr("Options"));
             EXPECT_NE(tarnwick::tr("Options"), "Options");
-            // TODO(db): the database connection is closed.
         }
         cfg::shutdown();
         expectStoresWritten();
