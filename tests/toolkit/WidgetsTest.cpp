@@ -4,6 +4,7 @@
 #include "platform/toolkit/SashForm.h"
 #include "platform/toolkit/TabFolder.h"
 #include "support/TestEnv.h"
+#include "toolkit/RecordingBoxes.h"
 
 #include <QLabel>
 
@@ -15,19 +16,9 @@
 #include <vector>
 
 using namespace platform::toolkit;
+using tarnwick::test::RecordingBoxes;
 
 namespace {
-
-class RecordingBoxes : public MessageBoxHandler {
-public:
-    int open(const MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return answer;
-    }
-    std::vector<MessageBoxRequest> requests;
-    int answer = ButtonOk;
-};
 
 std::vector<std::string> ids(const std::vector<std::shared_ptr<PreferenceNode>>& nodes)
 {
@@ -42,7 +33,6 @@ std::vector<std::string> ids(const std::vector<std::shared_ptr<PreferenceNode>>&
 TEST(MessageBox, RequestsReachTheHandlerAndABoxWithoutButtonsGetsOk)
 {
     RecordingBoxes boxes;
-    setMessageBoxHandler(&boxes);
     boxes.answer = ButtonNo;
     EXPECT_EQ(openMessageBox(nullptr, IconWarning | ButtonYes | ButtonNo, "Delete a", "Are you sure"), ButtonNo);
     openMessageBox(nullptr, IconError, "error", "failed");
@@ -50,7 +40,6 @@ TEST(MessageBox, RequestsReachTheHandlerAndABoxWithoutButtonsGetsOk)
     EXPECT_EQ(boxes.requests[0].title, "Delete a");
     EXPECT_EQ(boxes.requests[0].message, "Are you sure");
     EXPECT_EQ(boxes.requests[1].style, IconError | ButtonOk);
-    setMessageBoxHandler(nullptr);
 }
 
 TEST(PreferenceManager, NodesByPathInPreOrderWithoutMakingPages)

@@ -2,6 +2,7 @@
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/config/Config.h"
 #include "support/TestEnv.h"
+#include "toolkit/RecordingBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,7 @@
 
 namespace cfg = tarnwick::config;
 using namespace platform::toolkit;
-
-namespace {
-
-class RecordingBoxes : public MessageBoxHandler {
-public:
-    RecordingBoxes() { setMessageBoxHandler(this); }
-    ~RecordingBoxes() override { setMessageBoxHandler(nullptr); }
-    int open(const MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return ButtonOk;
-    }
-    std::vector<MessageBoxRequest> requests;
-};
-
-}  // namespace
+using tarnwick::test::RecordingBoxes;
 
 // No QApplication before: the entry function makes its own display.
 TEST(Entry, ADatabaseThatCannotBeOpenedIsShownLoggedAndEndsTheProgram)

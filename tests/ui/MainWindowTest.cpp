@@ -8,6 +8,7 @@
 #include "tarnwick/config/Config.h"
 #include "tarnwick/engine/OutputHooks.h"
 #include "support/TestEnv.h"
+#include "toolkit/RecordingBoxes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,10 +23,10 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 namespace cfg = tarnwick::config;
 using namespace platform::toolkit;
 using tarnwick::MainWindow;
+using tarnwick::test::RecordingBoxes;
 
 namespace {
 
@@ -37,18 +38,6 @@ std::vector<std::string> labels(const QList<QAction*>& actions)
         result.push_back(a->isSeparator() ? "|" : a->text().toStdString());
     return result;
 }
-
-class RecordingBoxes : public MessageBoxHandler {
-public:
-    RecordingBoxes() { setMessageBoxHandler(this); }
-    ~RecordingBoxes() override { setMessageBoxHandler(nullptr); }
-    int open(const MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return ButtonOk;
-    }
-    std::vector<MessageBoxRequest> requests;
-};
 
 // A started configuration on the test's empty data home (the database is made there), with a
 // site locale that has no interface dictionary: every text is its key.
