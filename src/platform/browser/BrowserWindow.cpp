@@ -4,6 +4,7 @@
 #include "platform/browser/FileAccessGuard.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -54,7 +55,21 @@ BrowserWindow::BrowserWindow(QWebEngineProfile* profile)
     connect(page_, &QWebEnginePage::loadFinished, this, &BrowserWindow::onLoadFinished);
     connect(page_, &QWebEnginePage::urlChanged, this, &BrowserWindow::onUrlChanged);
     connect(page_, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
-    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] { running_ = false; });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, &BrowserWindow::stop);
+}
+
+void BrowserWindow::stop()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    emit ended();
+}
+
+void BrowserWindow::closeEvent(QCloseEvent* event)
+{
+    stop();
+    QWidget::closeEvent(event);
 }
 
 void BrowserWindow::navigate(const QUrl& url, const QByteArray& postData, const Headers& headers)

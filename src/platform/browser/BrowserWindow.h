@@ -40,7 +40,7 @@ public:
     bool documentLoaded() const { return loaded_; }
     // False once the page's process has ended or the browser was told to quit.
     bool running() const { return running_; }
-    void stop() { running_ = false; }
+    void stop();
 
     void setResizable(bool on);
     bool resizable() const { return resizable_; }
@@ -51,6 +51,13 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
     QLineEdit* addressBar() const { return addressBar_; }
     QStatusBar* statusBar() const { return statusBar_; }
+
+signals:
+    // The browser has ended: its window was closed, or its page's process ended.
+    void ended();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void onLoadStarted();

@@ -97,8 +97,7 @@ public:
     {
         hwnd_ = pw::registerWindow(window_);
         HWND handle = hwnd_;
-        QObject::connect(window_->page(), &QWebEnginePage::renderProcessTerminated, window_,
-                         [handle] { pw::unregisterWindow(handle); });
+        QObject::connect(window_, &BrowserWindow::ended, window_, [handle] { pw::unregisterWindow(handle); });
     }
 
     ~WebEngineBrowser() override
@@ -127,7 +126,6 @@ public:
             return pw::RPC_E_DISCONNECTED;
         window_->stop();
         window_->hide();
-        pw::unregisterWindow(hwnd_);
         window_->deleteLater();
         return pw::S_OK;
     }
