@@ -56,7 +56,7 @@ TEST(RegFile, RoundTripsToTheEditorsForm)
     ASSERT_EQ(sections.size(), 3u);
     EXPECT_EQ(sections[0].values[1].data, textValueData("say \"hi\" in C:\\x\\"));
     EXPECT_EQ(sections[0].values[2].data, (std::vector<std::uint8_t>{0x2a, 0, 0, 0}));
-    EXPECT_TRUE(sections[0].values[8].remove);
+    EXPECT_TRUE(sections[0].values[7].remove);
     EXPECT_TRUE(sections[2].remove);
 }
 
