@@ -1,5 +1,9 @@
+#include "corvel/sys/win32/com/Init.h"
+#include "platform/browser/WebEngineBrowser.h"
+#include "platform/win32/RegistryHive.h"
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,7 +24,17 @@ int main(int argc, char** argv)
         tarnwick::config::shutdown();
         return 1;
     }
+    // The support library's start-up follows the configuration's: COM, the user's registry keys
+    // (kept in the data folder) and the browser class that the preview creates.
+    corvel::sys::win32::com::comInitialize();
+    std::string hiveError;
+    if (!platform::win32::setHiveFolder(tarnwick::config::dataFolder(), &hiveError))
+        tarnwick::config::logger().error("registry initialize catch {}", hiveError);
+    platform::browser::registerBrowserClass();
+
     int rc = tarnwick::main(argc, argv);
+
+    corvel::sys::win32::com::comUninitialize();
     tarnwick::config::shutdown();
     return rc;
 }

@@ -397,6 +397,7 @@ int main(int argc, char** argv)
         window->run();
     } catch (const std::exception& e) {
         config::logger().error("main catch {}", e.what());
+        return 1;
     }
     return 0;
 }

@@ -23,7 +23,7 @@ TEST(Entry, ADatabaseThatCannotBeOpenedIsShownLoggedAndEndsTheProgram)
     char arg0[] = "tarnwick";
     char* argv[] = {arg0, nullptr};
     int argc = 1;
-    EXPECT_EQ(tarnwick::main(argc, argv), 0);
+    EXPECT_EQ(tarnwick::main(argc, argv), 1);  // a failure is not reported as success
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.requests[0].style, IconError | ButtonOk);
     EXPECT_NE(boxes.requests[0].message.find("Tarnwick.db"), std::string::npos) << boxes.requests[0].message;
