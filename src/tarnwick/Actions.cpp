@@ -1,7 +1,12 @@
 #include "tarnwick/Actions.h"
 
+#include "corvel/sys/win32/Shell32.h"
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
+#include "tarnwick/commands/OtherCommands.h"
+#include "tarnwick/commands/Pending.h"
+#include "tarnwick/config/Config.h"
 #include "tarnwick/ui/ImageManager.h"
 
 #include <memory>
@@ -109,10 +114,11 @@ OpenTemplateDirectoryAction::OpenTemplateDirectoryAction() { setUp(*this, {"&Tem
 OpenLocaleDirectoryAction::OpenLocaleDirectoryAction() { setUp(*this, {"&Locale Directory Tip", true}, "text-x-generic-template16.png", nullptr, "Locale Directory Tip"); }
 OpenDownloadDirectoryAction::OpenDownloadDirectoryAction() { setUp(*this, {"Down&load Directory", true}, "goDown16.png", nullptr, "Download Directory Tip"); }
 
-void SaveAction::run()
-{
-    // Comes with the node commands.
-}
+void SaveAction::run() { saveCurrent(); }
+
+void SaveAction::saveCurrent() { commands::saveCurrent(); }
+
+bool SaveAction::save(const db::tree::NodePtr& node) { return commands::save(node); }
 
 void ExitAction::run()
 {
@@ -120,75 +126,47 @@ void ExitAction::run()
         window->close();
 }
 
-void OptionsAction::run()
-{
-    // Comes with the preference dialog.
-}
+void OptionsAction::run() { openPage("GeneralPage"); }
 
 void OptionsAction::openPage(const std::string&)
 {
     // Comes with the preference dialog.
 }
 
-void SiteManagerAction::run()
-{
-    // Comes with the preference dialog.
-}
+void SiteManagerAction::run() { optionsAction().openPage("SitesPage"); }
 
-void AuthorManagerAction::run()
-{
-    // Comes with the preference dialog.
-}
+void AuthorManagerAction::run() { optionsAction().openPage("AuthorsPage"); }
 
-void TemplateManagerAction::run()
-{
-    // Comes with the preference dialog.
-}
+void TemplateManagerAction::run() { optionsAction().openPage("TemplatesPage"); }
 
-void FtpServerAction::run()
-{
-    // Comes with the preference dialog.
-}
+void FtpServerAction::run() { optionsAction().openPage("FtpPage"); }
 
 void HomeAction::run()
 {
-    // Comes with the other commands.
+    if (const config::Config* c = config::config())
+        c->openHomePage();
 }
 
-void AboutAction::run()
-{
-    // Comes with the preference dialog.
-}
+void AboutAction::run() { optionsAction().openPage("About"); }
 
 void MarkdownSyntaxAction::run()
 {
-    // Comes with the other commands.
+    if (const config::Config* c = config::config())
+        corvel::sys::win32::shellOpen(c->formattingHelpAddress());
 }
 
-void CreateCategoryAction::run()
-{
-    // Comes with the node commands.
-}
+void CreateCategoryAction::run() { commands::createNode(commands::NodeKind::Category); }
 
-void CreateEntryAction::run()
-{
-    // Comes with the node commands.
-}
+void CreateEntryAction::run() { commands::createNode(commands::NodeKind::Entry); }
 
-void CreatePageAction::run()
-{
-    // Comes with the node commands.
-}
+void CreatePageAction::run() { commands::createNode(commands::NodeKind::Page); }
 
 void UploadAction::run()
 {
     // Comes with the upload command.
 }
 
-void DeleteItemAction::run()
-{
-    // Comes with the node commands.
-}
+void DeleteItemAction::run() { commands::deleteNode(pending::getSelectedNode()); }  // PENDING: getSelectedNode
 
 void CompileHtmlAction::run()
 {
@@ -205,15 +183,9 @@ void ForwardAction::run()
     // Comes with the navigation history.
 }
 
-void StripRedundantSpaceAction::run()
-{
-    // Comes with the other commands.
-}
+void StripRedundantSpaceAction::run() { commands::stripRedundantSpace(pending::getSelectedNode()); }  // PENDING: getSelectedNode
 
-void ViewLogAction::run()
-{
-    // Comes with the other commands.
-}
+void ViewLogAction::run() { corvel::sys::win32::shellOpen(config::logFilePath()); }
 
 void OpenCssDirectoryAction::run()
 {
@@ -225,20 +197,11 @@ void OpenImagesDirectoryAction::run()
     // Comes with the other commands.
 }
 
-void OpenDatabaseDirectoryAction::run()
-{
-    // Comes with the other commands.
-}
+void OpenDatabaseDirectoryAction::run() { corvel::sys::win32::shellOpen(config::dataFolder()); }
 
-void OpenTemplateDirectoryAction::run()
-{
-    // Comes with the other commands.
-}
+void OpenTemplateDirectoryAction::run() { corvel::sys::win32::shellOpen(config::templatesFolder()); }
 
-void OpenLocaleDirectoryAction::run()
-{
-    // Comes with the other commands.
-}
+void OpenLocaleDirectoryAction::run() { corvel::sys::win32::shellOpen(config::localeFolder()); }
 
 void OpenDownloadDirectoryAction::run()
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/toolkit/Action.h"
+#include "tarnwick/db/tree/TreeGuiNodeFwd.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,14 @@ namespace tarnwick {
 class SaveAction : public platform::toolkit::Action {
 public:
     SaveAction();
+    // saveCurrent.
     void run() override;
+    // save of the node selected in the tree.
+    virtual void saveCurrent();
+    // Stores a dirty node after the save checks (insert or update) and reports on the status
+    // line; true when it was stored. The tree's title editor, the Save button and the
+    // selection change store nodes through this.
+    virtual bool save(const db::tree::NodePtr& node);
 };
 
 class ExitAction : public platform::toolkit::Action {

@@ -10,11 +10,14 @@
 #include "platform/toolkit/ToolBarManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/commands/Pending.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/authors/AuthorsTable.h"
 #include "tarnwick/db/sites/SitesTable.h"
+#include "tarnwick/convert/Convert.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
+#include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/ui/ImageManager.h"
 
 #include <QApplication>
@@ -126,7 +129,7 @@ bool MainWindow::close()
     }
     if (db)
         db->close();
-    // The preview piece releases its browser here.
+    subwindow::releasePreviewBrowser();
     return ApplicationWindow::close();
 }
 
@@ -250,6 +253,8 @@ QWidget* MainWindow::createContents(QWidget* parent)
         new QHBoxLayout(previewPane);
         previewPane->layout()->setContentsMargins(0, 0, 0, 0);
         tabFolder->addTab(previewPane, QString::fromStdString(tr("Preview")));
+        platform::toolkit::addListener(previewPane, QEvent::Show, [](QEvent&) { subwindow::onPreviewShow(); });
+        subwindow::createPreviewBrowser();
 
         sourcePane = new QWidget;
         auto* sourceLayout = new QHBoxLayout(sourcePane);
@@ -347,7 +352,18 @@ std::unique_ptr<StatusLineManager> MainWindow::createStatusLineManager()
 
 void MainWindow::updateSourceView()
 {
-    // Fills the source view from the selected node; comes with the preview and source tabs.
+    try {
+        NodePtr node = pending::getSelectedNode();  // PENDING: getSelectedNode
+        if (!node)
+            return;
+        std::string body = nodeBody(*node);
+        // An empty body leaves the view as it was.
+        if (body.empty() || !sourceView)
+            return;
+        sourceView->setPlainText(QString::fromStdString(convert::Convert::markdownToHtml(body, convert::Convert::NoHeader)));
+    } catch (const std::exception& e) {
+        config::logger().error("updateSourceView catch {}", e.what());
+    }
 }
 
 void MainWindow::resizePropertiesArea()

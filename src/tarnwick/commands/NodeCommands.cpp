@@ -1,0 +1,160 @@
+#include "tarnwick/commands/NodeCommands.h"
+
+#include "platform/toolkit/MessageBox.h"
+#include "tarnwick/Actions.h"
+#include "tarnwick/Tarnwick.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/Pending.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/authors/AuthorsGuiNode.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/db/tree/TreeInsert.h"
+#include "tarnwick/db/tree/TreeRemove.h"
+#include "tarnwick/db/tree/TreeUpdate.h"
+
+#include <chrono>
+#include <exception>
+
+namespace tarnwick::commands {
+
+namespace {
+
+const char* kindName(NodeKind kind)
+{
+    switch (kind) {
+    case NodeKind::Category:
+        return "CreateCategoryAction";
+    case NodeKind::Entry:
+        return "CreateEntryAction";
+    case NodeKind::Page:
+        break;
+    }
+    return "CreatePageAction";
+}
+
+// The parent a create command works on, or none.
+NodePtr parentFor(NodeKind kind)
+{
+    bool item = pending::itemUnderLastCursor();  // PENDING: last cursor location
+    NodePtr root = db::tree::rootNode();
+    switch (kind) {
+    case NodeKind::Category:
+        return item && root && root->childCount() > 0 ? pending::getSelectedNode() : root;
+    case NodeKind::Entry:
+        return item ? pending::getSelectedNode() : root;
+    case NodeKind::Page:
+        break;
+    }
+    // No fall-back to the root: pages belong to a category that may hold them.
+    return pending::getSelectedNode();
+}
+
+}  // namespace
+
+std::string statusText(const std::string& messageKey, const TreeGuiNode& node)
+{
+    return tr(messageKey) + "\t" + node.toString() + "\t" + formatTime(std::chrono::system_clock::now());
+}
+
+void createNode(NodeKind kind)
+{
+    try {
+        if (!db::authors::authorsLoaded()) {
+            optionsAction().run();
+            return;
+        }
+        createChild(parentFor(kind), kind);
+    } catch (const std::exception& e) {
+        config::logger().error("{} catch {}", kindName(kind), e.what());
+    }
+}
+
+NodePtr createChild(const NodePtr& parent, NodeKind kind)
+{
+    if (!parent)
+        return {};
+    NodePtr child;
+    switch (kind) {
+    case NodeKind::Category:
+        child = parent->createDefaultCategory();
+        break;
+    case NodeKind::Entry:
+        child = parent->createDefaultEntry();
+        break;
+    case NodeKind::Page:
+        child = parent->createDefaultPage();
+        break;
+    }
+    pending::refreshNode(parent);    // PENDING: treeViewer refresh
+    pending::editTitle(child);       // PENDING: treeViewer editElement (column 0)
+    pending::initProperties(child);  // PENDING: initProperties
+    return child;
+}
+
+bool save(const NodePtr& node)
+{
+    if (!node || !node->dirty)
+        return false;
+    try {
+        if (!pending::validateForSave(node))  // PENDING: validateForSave
+            return false;
+        std::string id = rowId(node->record);
+        std::string basename = rowBasename(node->record);
+        std::string type = nodeTypeName(*node);
+        bool stored = id.empty() ? !db::basenameExists(basename) : !db::basenameExists(id, basename);
+        if (!stored) {
+            showError(tr("error basename exists"), basename);
+            return false;
+        }
+        // A new node gets its id, order id and path in the insert's own transaction.
+        bool inserted = id.empty();
+        if (!(inserted ? db::tree::treeInsert(*node) : db::tree::treeUpdate(*node))) {
+            setStatus(statusText((inserted ? "error adding " : "error updating ") + type, *node));
+            return false;
+        }
+        pending::updateLabel(node);  // PENDING: treeViewer update
+        setStatus(statusText(type + (inserted ? " added ok" : " updated ok"), *node));
+        return true;
+    } catch (const std::exception& e) {
+        config::logger().error("SaveAction.save catch {}, node: {}", e.what(), node->toString());
+        return false;
+    }
+}
+
+void saveCurrent() { save(pending::getSelectedNode()); }  // PENDING: getSelectedNode
+
+void deleteNode(const NodePtr& node)
+{
+    if (!node)
+        return;
+    try {
+        std::string type = nodeTypeName(*node);
+        if (hasId(node)) {
+            using namespace platform::toolkit;
+            std::string title = rowTitle(node->record);
+            MainWindow* window = mainWindow();
+            int answer = openMessageBox(window ? window->getShell() : nullptr, IconWarning | ButtonYes | ButtonNo,
+                                        tr("Delete") + " " + title,
+                                        tr("Are your sure you want to delete") + " '" + title + "'?");
+            if (answer != ButtonYes)
+                return;
+            if (!db::tree::treeRemove(*node)) {
+                setStatus(statusText("error deleting " + type, *node));
+                return;
+            }
+        }
+        pending::historyRemove(node);  // PENDING: historyRemove
+        if (NodePtr parent = node->parentNode()) {
+            parent->removeChild(node);
+            pending::refreshNode(parent);  // PENDING: treeViewer refresh
+            if (parent->children.empty())
+                save(parent);
+        }
+        setStatus(statusText(type + " deleted ok", *node));
+    } catch (const std::exception& e) {
+        config::logger().error("DeleteItem catch {}", e.what());
+    }
+}
+
+}  // namespace tarnwick::commands

@@ -1,0 +1,152 @@
+#include "tarnwick/subwindow/CompositePreview.h"
+
+#include "corvel/sys/win32/com/Core.h"
+#include "corvel/sys/win32/ie/IE.h"
+#include "corvel/sys/win32/ie/WebBrowser.h"
+#include "platform/browser/WebEngineBrowser.h"
+#include "platform/win32/WindowHandles.h"
+#include "tarnwick/Tarnwick.h"
+#include "tarnwick/commands/Pending.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace tarnwick::subwindow {
+
+namespace pw = platform::win32;
+using corvel::sys::win32::Bstr;
+using corvel::sys::win32::ComPtr;
+using corvel::sys::win32::HWND;
+using corvel::sys::win32::tlb::IWebBrowser2;
+
+namespace {
+
+// The preview's browser, its window and the parent that window had before it was embedded.
+struct Preview {
+    ComPtr<IWebBrowser2> browser;
+    HWND window = 0;
+    QPointer<QWidget> formerParent;
+};
+
+Preview& preview()
+{
+    static Preview state;
+    return state;
+}
+
+// The folder whose files the preview may read: the site's output folder as the settings name
+// it now.
+std::string previewRoot()
+{
+    const config::Config* c = config::config();
+    return c ? c->outputDirectory() : std::string();
+}
+
+}  // namespace
+
+void createPreviewBrowser()
+{
+    try {
+        MainWindow* window = mainWindow();
+        if (!window || !window->previewPane || preview().browser)
+            return;
+        ComPtr<IWebBrowser2> browser = corvel::sys::win32::ie::createInternetExplorer(corvel::sys::win32::ie::kLocalServer);
+        if (!browser) {
+            config::logger().error("createPreviewBrowser catch {}", "no browser can be made; the preview stays empty");
+            return;
+        }
+        Preview& state = preview();
+        state.browser = browser;
+        state.window = corvel::sys::win32::ie::getBrowserHwnd(browser.get());
+        state.formerParent = platform::browser::getParent(state.window);
+        browser->put_Resizable(pw::VARIANT_FALSE);
+        browser->put_AddressBar(pw::VARIANT_FALSE);
+        browser->put_ToolBar(0);
+        browser->put_MenuBar(pw::VARIANT_FALSE);
+        browser->put_StatusBar(pw::VARIANT_TRUE);
+        browser->put_Silent(pw::VARIANT_TRUE);
+        browser->put_Width(785);
+        browser->put_Height(530);
+        browser->put_Left(0);
+        // Our embedded browser window has no caption to hide above the pane's edge.
+        browser->put_Top(0);
+        browser->put_Visible(pw::VARIANT_TRUE);
+        platform::browser::setParent(state.window, window->previewPane);
+    } catch (const std::exception& e) {
+        config::logger().error("createPreviewBrowser catch {}", e.what());
+    }
+}
+
+void onPreviewShow()
+{
+    try {
+        MainWindow* window = mainWindow();
+        IWebBrowser2* browser = preview().browser.get();
+        if (!window || !window->previewPane || !browser)
+            return;
+        QSize area = window->previewPane->contentsRect().size();
+        browser->put_Width(area.width());
+        browser->put_Height(area.height());
+
+        db::tree::NodePtr node = pending::getSelectedNode();  // PENDING: getSelectedNode
+        if (!node)
+            return;
+        // PENDING: build and write the node's page, then show its output file.
+    } catch (const std::exception& e) {
+        config::logger().error("onPreviewShow catch {}", e.what());
+    }
+}
+
+void releasePreviewBrowser()
+{
+    Preview& state = preview();
+    ComPtr<IWebBrowser2> browser = std::move(state.browser);
+    state.browser = {};
+    if (browser && corvel::sys::win32::ie::isAlive(browser.get())) {
+        platform::browser::setParent(state.window, state.formerParent);
+        browser->put_Visible(pw::VARIANT_FALSE);
+        browser->Quit();
+    }
+    state.window = 0;
+    state.formerParent = nullptr;
+    // The last reference goes with `browser`.
+}
+
+void navigateTo(const std::string& address)
+{
+    IWebBrowser2* browser = preview().browser.get();
+    if (!browser)
+        return;
+    platform::browser::setLocalFileRoot(browser, previewRoot());
+    corvel::sys::win32::ie::navigate(browser, address);
+}
+
+std::string currentBrowserUrl() { return getLocationUrl(preview().browser.get()); }
+
+std::string getLocationUrl(IWebBrowser2* browser)
+{
+    if (!browser)
+        return {};
+    Bstr url;
+    if (browser->get_LocationURL(&url) != pw::S_OK)
+        return {};
+    std::string text = corvel::sys::win32::com::fromBstr(url);
+    corvel::sys::win32::com::freeBstr(url);
+    return text;
+}
+
+std::string fileUrl(const std::string& path)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
+}
+
+IWebBrowser2* previewBrowser() { return preview().browser.get(); }
+
+}  // namespace tarnwick::subwindow
