@@ -1,0 +1,85 @@
+#include "CommandTest.h"
+
+#include "corvel/database/sqlite/Base.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/db/DB.h"
+#include "support/TestEnv.h"
+
+#include <regex>
+#include <sstream>
+
+namespace uicmd_test {
+
+namespace cfg = tarnwick::config;
+namespace sql = corvel::database::sqlite;
+
+void CommandTest::SetUp()
+{
+    tarnwick::test::ensureApp();
+    cfg::initialize();
+    ASSERT_NE(cfg::config(), nullptr);
+    cfg::siteStore()->setValue("siteLocale", "de-DE");
+    window = std::make_unique<tarnwick::MainWindow>();
+    window->open();
+    root = tarnwick::db::tree::rootNode();
+    if (!root)
+        root = tarnwick::db::tree::makeRootNode();
+}
+
+void CommandTest::TearDown()
+{
+    if (window && window->getShell())
+        window->close();
+    window.reset();
+    tarnwick::db::tree::setRootNode(nullptr);
+    root.reset();
+    cfg::resetForTests();
+}
+
+std::vector<std::string> CommandTest::statusFields() const
+{
+    std::vector<std::string> fields;
+    std::istringstream in(window->getStatusLineManager()->getMessage());
+    for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+    return fields;
+}
+
+void CommandTest::exec(const std::string& statement) const
+{
+    sql::Cursor cursor(tarnwick::db::connection());
+    cursor.executeScript(statement, nullptr);
+}
+
+std::string CommandTest::entryValue(const std::string& id, const std::string& column) const
+{
+    sql::Cursor cursor(tarnwick::db::connection());
+    bool row = cursor.execute("SELECT " + tarnwick::db::quoteName(column) + " FROM " +
+                                  tarnwick::db::quoteName(tarnwick::db::entryTable()) + " WHERE id = ?",
+                              {tarnwick::db::textValue(id)});
+    return row ? cursor.getText(0) : std::string();
+}
+
+NodePtr CommandTest::stored(const NodePtr& parent, const std::string& kind, const std::string& title,
+                            const std::string& body)
+{
+    using tarnwick::commands::NodeKind;
+    NodeKind k = kind == "category" ? NodeKind::Category : kind == "page" ? NodeKind::Page : NodeKind::Entry;
+    NodePtr node = tarnwick::commands::createChild(parent, k);
+    tarnwick::setRowTitle(node->record, title);
+    tarnwick::setRowBasename(node->record, title);
+    if (kind != "category")
+        tarnwick::setRowBody(node->record, body);
+    EXPECT_TRUE(tarnwick::commands::save(node)) << title;
+    return node;
+}
+
+bool isTimeStamp(const std::string& text)
+{
+    static const std::regex form(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
+    return std::regex_match(text, form);
+}
+
+}  // namespace uicmd_test
