@@ -1,0 +1,93 @@
+// Strip Redundant Space and the commands that open folders, the log and pages with the desktop
+// (the desktop's opener replaced by a script that records what it was given).
+#include "CommandTest.h"
+
+#include "tarnwick/Actions.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/OtherCommands.h"
+#include "tarnwick/config/Config.h"
+#include "support/TestEnv.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace uicmd_test;
+using namespace tarnwick;
+
+namespace {
+
+class OtherCommands : public CommandTest {
+protected:
+    // Every target handed to the desktop's opener, in the order recorded.
+    std::vector<std::string> opened(std::size_t expected)
+    {
+        std::vector<std::string> lines;
+        (void)QTest::qWaitFor(
+            [&] {
+                lines.clear();
+                if (!fs::exists(log_))
+                    return false;
+                std::istringstream in(test::readFile(log_));
+                for (std::string line; std::getline(in, line);)
+                    lines.push_back(line);
+                return lines.size() >= expected;
+            },
+            20000);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    void recordOpener()
+    {
+        fs::path script = dir_.path() / "opener.sh";
+        test::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$TARNWICK_OPEN_LOG\"\n");
+        fs::permissions(script, fs::perms::owner_all);
+        ::setenv("TARNWICK_OPENER", script.c_str(), 1);
+        ::setenv("TARNWICK_OPEN_LOG", log_.c_str(), 1);
+    }
+
+    test::TempDir dir_{"opener"};
+    fs::path log_ = dir_.path() / "opened.txt";
+};
+
+}  // namespace
+
+TEST_F(OtherCommands, StripRedundantSpaceRewritesTheBodyEditorOnly)
+{
+    if (!window->bodyField)  // PENDING: the property editors make the body editor
+        window->bodyField = new QPlainTextEdit(window->getShell());
+    NodePtr category = root->getChildren().at(0);
+    NodePtr entry = stored(category, "entry", "Indented", "a\n  b\r\n\tc\n\xE3\x80\x80" "d  e");
+    commands::stripRedundantSpace(entry);
+    EXPECT_EQ(window->bodyField->toPlainText().toStdString(), "a\nb\nc\nd  e");
+    EXPECT_EQ(entryValue(rowId(entry->record), "body"), "a\n  b\r\n\tc\n\xE3\x80\x80" "d  e");  // not saved
+
+    // No node, or an empty body: the editor keeps its text.
+    window->bodyField->setPlainText("kept");
+    commands::stripRedundantSpace(nullptr);
+    commands::stripRedundantSpace(category);
+    EXPECT_EQ(window->bodyField->toPlainText().toStdString(), "kept");
+}
+
+TEST_F(OtherCommands, FoldersAreCreatedBeforeTheyAreOpened)
+{
+    recordOpener();
+    // A file where a folder should be: reported, nothing opened, no crash.
+    test::writeFile(dir_.path() / "blocked", "x");
+    commands::openCreatedFolder((dir_.path() / "blocked" / "images").string() + "/", "OpenImagesDirectoryAction");
+    EXPECT_NE(window->getStatusLineManager()->getErrorMessage().find("blocked"), std::string::npos);
+
+    std::string images = (dir_.path() / "out" / "images").string() + "/";
+    commands::openCreatedFolder(images, "OpenImagesDirectoryAction");
+    EXPECT_TRUE(fs::is_directory(images));
+    viewLogAction().run();
+    openDatabaseDirectoryAction().run();
+    std::vector<std::string> expected = {images, config::logFilePath(), config::dataFolder()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened(expected.size()), expected);
+}

@@ -1,0 +1,131 @@
+// The Preview tab's browser and the Source tab. The one case labelled WebEngine starts the real
+// engine's page process; the others need no engine.
+#include "CommandTest.h"
+
+#include "corvel/sys/win32/com/Init.h"
+#include "corvel/sys/win32/ie/IE.h"
+#include "platform/browser/WebEngineBrowser.h"
+#include "platform/win32/ComRuntime.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/subwindow/CompositePreview.h"
+#include "support/TestEnv.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+namespace pw = platform::win32;
+using namespace corvel::sys::win32;
+using namespace uicmd_test;
+using tarnwick::subwindow::currentBrowserUrl;
+using tarnwick::subwindow::fileUrl;
+using tarnwick::subwindow::previewBrowser;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 20000;
+
+class Preview : public CommandTest {};
+
+// The window is opened with the browser class registered, so its Preview tab gets a browser.
+class PreviewWebEngine : public CommandTest {
+protected:
+    void SetUp() override
+    {
+        // As root the engine starts only with its sandbox off.
+        if (::geteuid() == 0)
+            ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+        tarnwick::test::ensureApp();
+        com::comInitialize();
+        platform::browser::registerBrowserClass();
+        CommandTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CommandTest::TearDown();
+        pw::coRevokeClass(tlb::CLSID_InternetExplorer);
+        com::comUninitialize();
+    }
+};
+
+bool shown(tlb::IWebBrowser2* browser, HRESULT (tlb::IWebBrowser2::*get)(pw::VARIANT_BOOL*))
+{
+    pw::VARIANT_BOOL v = 0;
+    (browser->*get)(&v);
+    return v != 0;
+}
+
+}  // namespace
+
+TEST(PreviewAddress, FileUrlIsTheFormTheBrowserReports)
+{
+    struct Case {
+        const char* path;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"/home/me/site/html/about/index.html", "file:///home/me/site/html/about/index.html"},
+        {"/home/me/my site/html/index.html", "file:///home/me/my site/html/index.html"},
+        // Basenames may hold "?": it must not end the path of the address.
+        {"/out/what?/index.html", "file:///out/what%3F/index.html"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileUrl(c.path), c.url) << c.path;
+}
+
+TEST_F(Preview, WithoutABrowserNothingIsShown)
+{
+    EXPECT_EQ(previewBrowser(), nullptr);
+    window->tabFolder->setCurrentIndex(1);
+    tarnwick::subwindow::navigateTo("/nowhere/index.html");
+    EXPECT_EQ(currentBrowserUrl(), "");
+    window->close();
+}
+
+TEST_F(PreviewWebEngine, WebEngineEmbedsShowsOutputPagesAndIsReleased)
+{
+    tlb::IWebBrowser2* browser = previewBrowser();
+    ASSERT_NE(browser, nullptr);
+    QPointer<QWidget> browserWindow = platform::browser::browserWindow(ie::getBrowserHwnd(browser));
+    ASSERT_TRUE(browserWindow);
+    EXPECT_EQ(browserWindow->parentWidget(), window->previewPane.data());
+    EXPECT_FALSE(shown(browser, &tlb::IWebBrowser2::get_AddressBar));
+    EXPECT_FALSE(shown(browser, &tlb::IWebBrowser2::get_MenuBar));
+    EXPECT_TRUE(shown(browser, &tlb::IWebBrowser2::get_StatusBar));
+    EXPECT_TRUE(shown(browser, &tlb::IWebBrowser2::get_Silent));
+
+    // Showing the tab fits the browser to the pane.
+    window->tabFolder->setCurrentIndex(1);
+    QSize area = window->previewPane->contentsRect().size();
+    EXPECT_EQ(browserWindow->size(), area);
+
+    // A page of the output folder reads the output folder's files, and nothing beside it.
+    fs::path output = tarnwick::config::config()->outputDirectory();
+    fs::path page = output / "about" / "index.html";
+    fs::create_directories(page.parent_path());
+    tarnwick::test::writeFile(output / "css.txt", "in");
+    tarnwick::test::writeFile(output.parent_path().parent_path() / "outside.txt", "secret");
+    tarnwick::test::writeFile(page, R"(<!DOCTYPE html><html><head><title>Probe</title></head><body><script>
+function read(path) {
+  var request = new XMLHttpRequest();
+  try { request.open('GET', path, false); request.send(); return request.responseText.trim(); }
+  catch (e) { return 'blocked'; }
+}
+document.title = 'output=' + read('../css.txt') + ' outside=' + read('../../outside.txt');
+</script></body></html>)");
+    tarnwick::subwindow::navigateTo(fileUrl(page.string()));
+    EXPECT_EQ(currentBrowserUrl(), fileUrl(page.string()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser) == "output=in outside=blocked"; },
+                                kLoadTimeoutMs))
+        << ie::documentTitle(browser);
+
+    // Closing gives the window back, hides it and ends the browser.
+    window->close();
+    EXPECT_EQ(previewBrowser(), nullptr);
+    EXPECT_TRUE(!browserWindow || browserWindow->isHidden());
+    tarnwick::subwindow::releasePreviewBrowser();  // a second release does nothing
+}
