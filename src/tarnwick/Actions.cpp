@@ -64,6 +64,8 @@ struct ActionSet {
     std::vector<Action*> all;
 };
 
+bool g_uploadBusy = false;
+
 ActionSet& actionSet()
 {
     static ActionSet set;
@@ -207,6 +209,10 @@ void OpenDownloadDirectoryAction::run()
 {
     // Comes with the other commands.
 }
+
+bool uploadBusy() { return g_uploadBusy; }
+
+void setUploadBusy(bool busy) { g_uploadBusy = busy; }
 
 void createActions()
 {
