@@ -2,6 +2,8 @@
 
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/ui/ImageManager.h"
 
 #include <memory>
@@ -125,9 +127,16 @@ void OptionsAction::run()
     // Comes with the preference dialog.
 }
 
-void OptionsAction::openPage(const std::string&)
+void OptionsAction::openPage(const std::string& pageId)
 {
-    // Comes with the preference dialog.
+    MainWindow* window = mainWindow();
+    if (!window || !window->preferenceManager)
+        return;
+    preference::MainDialog dialog(window->getShell(), *window->preferenceManager);
+    dialog.setPreferenceStore(config::siteStore());
+    if (!pageId.empty())
+        dialog.setSelectedNode(pageId);
+    dialog.open();
 }
 
 void SiteManagerAction::run()
