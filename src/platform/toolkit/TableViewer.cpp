@@ -9,6 +9,42 @@
 
 namespace platform::toolkit {
 
+namespace {
+
+// The text editor over a cell: Enter applies and Escape drops the value; neither reaches the
+// window (in a dialog, Enter would press its default button).
+class CellTextEditor : public QLineEdit {
+public:
+    CellTextEditor(QWidget* parent, std::function<void()> apply, std::function<void()> cancel)
+        : QLineEdit(parent), apply_(std::move(apply)), cancel_(std::move(cancel))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            guarded("TableViewer apply", apply_);
+            return;
+        case Qt::Key_Escape:
+            event->accept();
+            guarded("TableViewer cancel", cancel_);
+            return;
+        default:
+            QLineEdit::keyPressEvent(event);
+        }
+    }
+
+private:
+    std::function<void()> apply_;
+    std::function<void()> cancel_;
+};
+
+}  // namespace
+
 TableViewer::TableViewer(QWidget* parent)
 {
     table_ = new QTableWidget(parent);
@@ -163,19 +199,17 @@ void TableViewer::editElement(void* element, int column)
     if (!dynamic_cast<TextCellEditor*>(cellEditors_[index].get()))
         return;
     // An editor laid over the cell, owned by the viewport; it closes when applied or dropped.
-    auto* editor = new QLineEdit(table_->viewport());
+    auto* editor = new CellTextEditor(
+        table_->viewport(), [this] { applyEditorValue(); }, [this] { cancelEditing(); });
     editor->setText(QString::fromStdString(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
                                                                                      : std::string()));
     editor->setGeometry(table_->visualItemRect(table_->item(row, column)));
     textEditor_ = editor;
     editedElement_ = element;
     editedProperty_ = property;
+    // Leaving the editor applies its value too.
     QObject::connect(editor, &QLineEdit::editingFinished, hooks_.context(),
                      [this] { guarded("TableViewer apply", [this] { applyEditorValue(); }); });
-    hooks_.listen(editor, QEvent::KeyPress, [this](QEvent& event) {
-        if (static_cast<QKeyEvent&>(event).key() == Qt::Key_Escape)
-            cancelEditing();
-    });
     editor->show();
     editor->selectAll();
     editor->setFocus();

@@ -96,6 +96,8 @@ void GeneralPage::initDefaults()
 void GeneralPage::propertyChange(const PropertyChangeEvent& event)
 {
     MyFieldEditorPreferencePage::propertyChange(event);
+    if (resetting_)
+        return;
     if (event.property == "aboutId")
         aboutIdChanged(event.newValue);
     else if (event.property == "stickyId")
@@ -104,15 +106,26 @@ void GeneralPage::propertyChange(const PropertyChangeEvent& event)
         outputDirectoryChanged(event.newValue);
 }
 
-void GeneralPage::aboutIdChanged(const std::string& value)
+void GeneralPage::putBack(const char* key, const char* value)
 {
     auto store = getPreferenceStore();
+    if (!store)
+        return;
+    struct Flag {
+        bool& on;
+        explicit Flag(bool& f) : on(f) { on = true; }
+        ~Flag() { on = false; }
+    } flag(resetting_);
+    store->setValue(key, value);
+}
+
+void GeneralPage::aboutIdChanged(const std::string& value)
+{
     auto number = IntegerFieldEditor::parseInteger(value);
     std::string text = number ? std::to_string(*number) : value;
     if (!number || *number == 0 || !isEntryId(*number)) {
         setPageErrorMessage(tr("error incorrect about page id"), text);
-        if (store)
-            store->setValue("aboutId", "0");
+        putBack("aboutId", "0");
         return;
     }
     if (auto root = db::tree::rootNode()) {
@@ -140,8 +153,9 @@ void GeneralPage::stickyIdChanged(const std::string& value)
         auto number = isNumber(part) ? idNumber(part) : std::nullopt;
         if (part == "0" || !number || !isEntryId(*number)) {
             setPageErrorMessage(tr("error incorrect sticky posts id"), part);
-            if (auto store = getPreferenceStore())
-                store->setValue("stickyId", "");
+            putBack("stickyId", "");
+            if (root)
+                root->stickyNodes.clear();
             return;
         }
     }

@@ -47,6 +47,13 @@ private:
     void aboutIdChanged(const std::string& value);
     void stickyIdChanged(const std::string& value);
     void outputDirectoryChanged(const std::string& value);
+
+    // Puts the value into the store without checking it again.
+    void putBack(const char* key, const char* value);
+
+    // Set while the page itself puts a refused value back, so that the refusal's message
+    // keeps the value the user gave.
+    bool resetting_ = false;
 };
 
 // True when the table has a row whose column holds the number (see rowExists).
