@@ -26,24 +26,6 @@ using tarnwick::preference::TemplatesPage;
 namespace cfg = tarnwick::config;
 namespace fs = std::filesystem;
 
-namespace {
-
-// The row map the table shows with this id, or null.
-RowMap* rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id)
-{
-    for (void* element : viewer.getElements())
-        if (tarnwick::getField(*static_cast<RowMap*>(element), "id") == id)
-            return static_cast<RowMap*>(element);
-    return nullptr;
-}
-
-int columnOf(platform::toolkit::TableViewer& viewer, const std::string& key)
-{
-    const auto& keys = viewer.getColumnProperties();
-    return static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin());
-}
-
-}  // namespace
 
 TEST_F(PreferenceTest, SiteManagerAddsSitesAndRemovesThemAfterTwoConfirmations)
 {

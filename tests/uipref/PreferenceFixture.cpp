@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace uipref_test {
 
 namespace cfg = tarnwick::config;
@@ -50,6 +52,20 @@ void PreferenceTest::type(QLineEdit* field, const std::string& text)
         QTest::keyClick(field, Qt::Key_Backspace);
     else
         QTest::keyClicks(field, QString::fromStdString(text));
+}
+
+tarnwick::RowMap* PreferenceTest::rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id)
+{
+    for (void* element : viewer.getElements())
+        if (tarnwick::getField(*static_cast<tarnwick::RowMap*>(element), "id") == id)
+            return static_cast<tarnwick::RowMap*>(element);
+    return nullptr;
+}
+
+int PreferenceTest::columnOf(platform::toolkit::TableViewer& viewer, const std::string& key)
+{
+    const auto& keys = viewer.getColumnProperties();
+    return static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin());
 }
 
 std::vector<tarnwick::RowMap> PreferenceTest::query(const std::string& sql)

@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RowMap* siteRow(platform::toolkit::TableViewer& viewer, const std::string& id)
-{
-    for (void* element : viewer.getElements())
-        if (tarnwick::getField(*static_cast<RowMap*>(element), "id") == id)
-            return static_cast<RowMap*>(element);
-    return nullptr;
-}
-
 bool tableExists(const std::string& name) { return corvel::database::sqlite::tableExists(db::connection(), name); }
 
 }  // namespace
@@ -60,8 +52,8 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     ASSERT_EQ(authors->rows.size(), 2u);
     const auto* oldStore = cfg::siteStore().get();
 
-    const int mark = static_cast<int>(sites.getColumnProperties().size()) - 1;
-    sites.editElement(siteRow(sites, "2"), mark);
+    const int mark = columnOf(sites, "checked");
+    sites.editElement(rowWithId(sites, "2"), mark);
 
     // The marks, the active site and its settings file.
     EXPECT_EQ(scalar("SELECT group_concat(id || ':' || checked) FROM site"), "1:0,2:1");
@@ -107,7 +99,7 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     // Unmarking the active site moves the mark to the site with id 1 and switches back.
     openDialog("SitesPage");
     auto& again = *page<SitesPage>()->getViewer();
-    again.editElement(siteRow(again, "2"), mark);
+    again.editElement(rowWithId(again, "2"), mark);
     EXPECT_EQ(scalar("SELECT group_concat(id || ':' || checked) FROM site"), "1:1,2:0");
     EXPECT_EQ(cfg::getLastSiteId(), "1");
     EXPECT_EQ(cfg::siteStore()->fileName(), cfg::firstSitePath());
@@ -124,13 +116,13 @@ TEST_F(PreferenceTest, NoSiteIsSwitchedWhileAnUploadWaits)
     auto& sites = *page<SitesPage>()->getViewer();
     {
         tarnwick::MainWindow::BusyOperation upload(window_.get(), [] {});
-        sites.editElement(siteRow(sites, "2"), 3);
+        sites.editElement(rowWithId(sites, "2"), columnOf(sites, "checked"));
     }
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(dialog_->getMessageText(), "site not switched while an upload waits: [default name]");
     EXPECT_EQ(scalar("SELECT group_concat(id || ':' || checked) FROM site"), "1:1,2:0");
     EXPECT_EQ(cfg::getLastSiteId(), "1");
     // Once it has ended, the switch goes through.
-    sites.editElement(siteRow(sites, "2"), 3);
+    sites.editElement(rowWithId(sites, "2"), columnOf(sites, "checked"));
     EXPECT_EQ(cfg::getLastSiteId(), "2");
 }

@@ -13,7 +13,7 @@ namespace platform::toolkit {
 DirectoryFieldEditor::DirectoryFieldEditor(std::string name, std::string labelText, QWidget* parent)
     : StringFieldEditor(std::move(name), std::move(labelText), UNLIMITED, VALIDATE_ON_FOCUS_LOST)
 {
-    errorMessage_ = "Value must be an existing directory";
+    setErrorMessage("Value must be an existing directory");
     createControl(parent);
 }
 

@@ -41,7 +41,7 @@ bool IntegerFieldEditor::doCheckState()
 {
     if (!textField_)
         return false;
-    auto number = parseInteger(textField_->text().toStdString());
+    auto number = parseInteger(controlText());
     if (number && *number >= minValidValue_ && *number <= maxValidValue_) {
         clearErrorMessage();
         return true;
