@@ -87,6 +87,12 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     EXPECT_NE(root_->children.front(), oldChildren.front());
     EXPECT_EQ(treeRefreshes, 1);
 
+    // The General page checks the new store's values too.
+    type(GeneralPage::current()->aboutId->getTextControl(), "999");
+    GeneralPage::current()->performApply();
+    EXPECT_EQ(cfg::siteStore()->getString("aboutId"), "0");
+    EXPECT_EQ(dialog_->getMessageText(), tarnwick::tr("error incorrect about page id") + " 999");
+
     // A later change of the General page lands in the new site's store.
     type(GeneralPage::current()->siteName->getTextControl(), "Two");
     dialog_->buttonPressed(tarnwick::preference::MainDialog::OK_ID);
