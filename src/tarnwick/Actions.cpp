@@ -7,6 +7,7 @@
 #include "tarnwick/commands/OtherCommands.h"
 #include "tarnwick/commands/Pending.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/ui/ImageManager.h"
 
 #include <memory>
@@ -130,9 +131,16 @@ void ExitAction::run()
 
 void OptionsAction::run() { openPage("GeneralPage"); }
 
-void OptionsAction::openPage(const std::string&)
+void OptionsAction::openPage(const std::string& pageId)
 {
-    // Comes with the preference dialog.
+    MainWindow* window = mainWindow();
+    if (!window || !window->preferenceManager)
+        return;
+    preference::MainDialog dialog(window->getShell(), *window->preferenceManager);
+    dialog.setPreferenceStore(config::siteStore());
+    if (!pageId.empty())
+        dialog.setSelectedNode(pageId);
+    dialog.open();
 }
 
 void SiteManagerAction::run() { optionsAction().openPage("SitesPage"); }

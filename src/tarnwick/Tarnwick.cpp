@@ -13,10 +13,12 @@
 #include "tarnwick/commands/Pending.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/convert/Convert.h"
 #include "tarnwick/db/authors/AuthorsTable.h"
 #include "tarnwick/db/sites/SitesTable.h"
-#include "tarnwick/convert/Convert.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
+#include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/preference/Pages.h"
 #include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/ui/ImageManager.h"
 
@@ -197,9 +199,10 @@ void MainWindow::showWarning(const std::string& message, const std::string& capt
     openMessageBox(getShell(), IconWarning | ButtonOk, caption, message);
 }
 
-void MainWindow::setPageErrorMessage(const std::string&)
+void MainWindow::setPageErrorMessage(const std::string& text)
 {
-    // Goes to the open preference dialog, which comes with the preference pages.
+    if (auto* dialog = preference::MainDialog::shared())
+        dialog->setPageError({text});
 }
 
 void MainWindow::configureShell(QMainWindow& shell)
@@ -381,10 +384,9 @@ void MainWindow::buildPreferenceManager()
 {
     preferenceManager = std::make_unique<PreferenceManager>();
     for (const PreferencePageEntry& page : kPreferencePages) {
-        // The pages themselves come with the preference dialog: nodes without a page factory
-        // until then.
         auto node = std::make_shared<PreferenceNode>(page.id, page.translated ? tr(page.label) : page.label,
-                                                     ui::ImageManager::getInstance().getDescriptor(page.icon), nullptr);
+                                                     ui::ImageManager::getInstance().getDescriptor(page.icon),
+                                                     preference::pageFactory(page.id));
         if (page.parent)
             preferenceManager->addTo(page.parent, std::move(node));
         else

@@ -5,7 +5,11 @@
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
+#include "tarnwick/preference/MainDialog.h"
 #include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <regex>
 #include <sstream>
@@ -74,6 +78,28 @@ NodePtr CommandTest::stored(const NodePtr& parent, const std::string& kind, cons
         tarnwick::setRowBody(node->record, body);
     EXPECT_TRUE(tarnwick::commands::save(node)) << title;
     return node;
+}
+
+std::string CommandTest::dialogPageOf(const std::function<void()>& action)
+{
+    using tarnwick::preference::MainDialog;
+    std::string shown;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        MainDialog* dialog = MainDialog::shared();
+        if (!dialog)
+            return;
+        opened = true;
+        for (const auto& node :
+             window->preferenceManager->getElements(platform::toolkit::PreferenceManager::Order::PreOrder))
+            if (node->getPage() && node->getPage().get() == dialog->getCurrentPage())
+                shown = node->getId();
+        dialog->buttonPressed(MainDialog::CANCEL_ID);
+    });
+    action();
+    // A timer that found no dialog must not fire into a later step.
+    QCoreApplication::processEvents();
+    return opened ? shown : std::string();
 }
 
 bool isTimeStamp(const std::string& text)

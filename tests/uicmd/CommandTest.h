@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ protected:
     void exec(const std::string& statement) const;
     // A scalar of the active site's entry table ("" when no row).
     std::string entryValue(const std::string& id, const std::string& column) const;
+    // Runs the action; when it opens the preference dialog, the dialog is cancelled at once.
+    // The id of the page the dialog showed ("" when none opened).
+    std::string dialogPageOf(const std::function<void()>& action);
     // A child of the kind ("category", "entry", "page") made by the create command's operation
     // below the parent, given title, basename and body, and stored through the Save command.
     NodePtr stored(const NodePtr& parent, const std::string& kind, const std::string& title,

@@ -193,6 +193,7 @@ TEST_F(NodeCommands, CreatingNeedsAnAuthor)
 
     exec("DELETE FROM " + db::quoteName(db::authorTable()));
     db::authors::authorsGuiNode()->reload();
-    createCategoryAction().run();
+    // The preference dialog opens at the General page instead.
+    EXPECT_EQ(dialogPageOf([] { createCategoryAction().run(); }), "GeneralPage");
     EXPECT_EQ(root->children.size(), before + 1);
 }

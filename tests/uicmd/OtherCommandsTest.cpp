@@ -91,3 +91,18 @@ TEST_F(OtherCommands, FoldersAreCreatedBeforeTheyAreOpened)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened(expected.size()), expected);
 }
+
+TEST_F(OtherCommands, EachDialogActionOpensItsPage)
+{
+    struct Case {
+        platform::toolkit::Action& action;
+        const char* page;
+    };
+    const Case cases[] = {
+        {optionsAction(), "GeneralPage"},       {siteManagerAction(), "SitesPage"},
+        {authorManagerAction(), "AuthorsPage"}, {templateManagerAction(), "TemplatesPage"},
+        {ftpServerAction(), "FtpPage"},         {aboutAction(), "About"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dialogPageOf([&] { c.action.run(); }), c.page);
+}

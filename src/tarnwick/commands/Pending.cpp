@@ -12,6 +12,5 @@ void initProperties(const NodePtr&) {}
 bool validateForSave(const NodePtr& node) { return static_cast<bool>(node); }
 void historyRemove(const NodePtr&) {}
 bool checkSiteSettings() { return true; }
-bool ftpSettingsComplete() { return true; }
 
 }  // namespace tarnwick::pending

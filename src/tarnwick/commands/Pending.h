@@ -1,6 +1,6 @@
 // PENDING: what the commands need from the content-tree viewer (selection, last cursor
-// location, editors, save checks, history, site-settings check) and from the FTP preference
-// page, which are being built alongside. Until they land, these stand-ins answer "nothing
+// location, editors, save checks, history, site-settings check), which is being built
+// alongside. Until they land, these stand-ins answer "nothing
 // selected", "no item under the cursor" and "checks pass", and the viewer operations do
 // nothing. Every call site says pending::, so the switch to the real operations is one search.
 #pragma once
@@ -19,11 +19,10 @@ bool itemUnderLastCursor();
 void refreshNode(const NodePtr& node);
 void updateLabel(const NodePtr& node);
 void editTitle(const NodePtr& node);
-// initProperties, validateForSave, historyRemove, checkSiteSettings, ftpSettingsComplete.
+// initProperties, validateForSave, historyRemove, checkSiteSettings.
 void initProperties(const NodePtr& node);
 bool validateForSave(const NodePtr& node);
 void historyRemove(const NodePtr& node);
 bool checkSiteSettings();
-bool ftpSettingsComplete();
 
 }  // namespace tarnwick::pending
