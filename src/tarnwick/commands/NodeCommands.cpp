@@ -144,6 +144,9 @@ void deleteNode(const NodePtr& node)
                 return;
             }
         }
+        // An upload waiting between its steps may hold this node: it stops before its next file.
+        if (MainWindow* window = mainWindow())
+            window->cancelBusyOperation();
         pending::historyRemove(node);  // PENDING: historyRemove
         if (NodePtr parent = node->parentNode()) {
             parent->removeChild(node);
