@@ -6,6 +6,7 @@
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/commands/OtherCommands.h"
 #include "tarnwick/commands/Pending.h"
+#include "tarnwick/commands/UploadCommand.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/ui/ImageManager.h"
@@ -171,10 +172,7 @@ void CreateEntryAction::run() { commands::createNode(commands::NodeKind::Entry);
 
 void CreatePageAction::run() { commands::createNode(commands::NodeKind::Page); }
 
-void UploadAction::run()
-{
-    // Comes with the upload command.
-}
+void UploadAction::run() { commands::uploadCommand(); }
 
 void DeleteItemAction::run() { commands::deleteNode(pending::getSelectedNode()); }  // PENDING: getSelectedNode
 

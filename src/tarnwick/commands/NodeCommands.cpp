@@ -124,6 +124,11 @@ bool save(const NodePtr& node)
 
 void saveCurrent() { save(pending::getSelectedNode()); }  // PENDING: getSelectedNode
 
+NodePtr selectedScope()
+{
+    return pending::itemUnderLastCursor() ? pending::getSelectedNode() : NodePtr();  // PENDING: tree viewer
+}
+
 void deleteNode(const NodePtr& node)
 {
     if (!node)

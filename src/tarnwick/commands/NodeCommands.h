@@ -37,6 +37,11 @@ bool save(const NodePtr& node);
 // save of the node selected in the tree.
 void saveCurrent();
 
+// The node the compile and upload commands work on: the node selected in the tree when a tree
+// item lies under the last cursor location; else none (the whole site). An item with no
+// selected node (right after a delete) also means the whole site.
+NodePtr selectedScope();
+
 // Deletes the node: a stored one after a Yes to the confirmation box and only when its row is
 // deleted; an unstored one at once. It leaves the history, its parent's children and the tree;
 // a parent left without children is saved when dirty.

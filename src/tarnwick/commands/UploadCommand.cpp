@@ -1,0 +1,65 @@
+#include "tarnwick/commands/UploadCommand.h"
+
+#include "tarnwick/Actions.h"
+#include "tarnwick/Tarnwick.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/preference/FtpPage.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <exception>
+
+namespace tarnwick::commands {
+
+namespace {
+
+// Holds the upload-busy flag for its lifetime.
+class UploadBusy {
+public:
+    UploadBusy() { setUploadBusy(true); }
+    ~UploadBusy() { setUploadBusy(false); }
+    UploadBusy(const UploadBusy&) = delete;
+    UploadBusy& operator=(const UploadBusy&) = delete;
+};
+
+}  // namespace
+
+void uploadCommand()
+{
+    if (uploadBusy())
+        return;
+    if (!preference::ftpSettingsComplete()) {
+        optionsAction().openPage("FtpPage");
+        return;
+    }
+    NodePtr node = selectedScope();
+    uploadScope(node ? node : db::tree::rootNode());
+}
+
+void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait)
+{
+    MainWindow* window = mainWindow();
+    if (uploadBusy() || !node || !window || !window->getStatusLineManager())
+        return;
+    UploadBusy busy;
+    auto start = std::chrono::steady_clock::now();
+    bool complete = false;
+    try {
+        // PENDING: the uploader (connect, upload with recursion, finish) under a busy operation
+        // whose cancel stops it.
+        (void)wait;
+    } catch (const std::exception& e) {
+        config::logger().error("UploadAction catch {}", e.what());
+    }
+    // A failed or cancelled upload has reported itself; it is never called "done".
+    if (complete)
+        setStatus(fmt::format("upload HTML done\t\t {:.4f} seconds\t\t{}",
+                              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                              formatTime(std::chrono::system_clock::now())));
+}
+
+}  // namespace tarnwick::commands

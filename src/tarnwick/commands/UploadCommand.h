@@ -1,0 +1,25 @@
+// The Upload command: sends the output files of a node (or of the whole site) that changed
+// since their last upload to the site's FTP server, and reports the elapsed time.
+//
+// The upload runs on the user-interface thread and waits between its steps while events are
+// dispatched, so every other command may run inside it. The upload-busy flag of the action set
+// (uploadBusy, Actions.h) is set from before the uploader is made until after it is gone; a
+// second upload is refused while it is set. Closing the window, switching sites or deleting a
+// node cancels the waiting upload through the main window's busy operation. Nothing here throws.
+#pragma once
+
+#include "tarnwick/db/tree/TreeGuiNodeFwd.h"
+
+#include <functional>
+
+namespace tarnwick::commands {
+
+// UploadAction.run: refused while an upload runs; with incomplete FTP settings the preference
+// dialog opens at the FTP page; else uploadScope of the selected node when a tree item lies
+// under the last cursor location, otherwise of the root (the whole site).
+void uploadCommand();
+// Uploads the node, its ancestors' pages, the style sheets, images and downloads and the
+// node's subtree. `wait` replaces the uploader's fixed waits (tests); empty: the program's.
+void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait = {});
+
+}  // namespace tarnwick::commands
