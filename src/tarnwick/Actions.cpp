@@ -2,7 +2,13 @@
 
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/db/tree/TreeInsert.h"
+#include "tarnwick/db/tree/TreeUpdate.h"
+#include "tarnwick/extends/tree/TreeViewerVantles.h"
+#include "tarnwick/ui/History.h"
 #include "tarnwick/ui/ImageManager.h"
+#include "tarnwick/ui/TreeSelection.h"
 
 #include <memory>
 #include <stdexcept>
@@ -114,6 +120,20 @@ void SaveAction::run()
     // Comes with the node commands.
 }
 
+void SaveAction::saveCurrent() { save(getSelectedNode()); }
+
+bool SaveAction::save(const db::tree::NodePtr& node)
+{
+    // A plain store until the node commands bring theirs (messages, the basename test).
+    if (!node || !node->dirty || !extends::tree::validateForSave(node))
+        return false;
+    bool stored = hasId(node) ? db::tree::treeUpdate(*node) : db::tree::treeInsert(*node);
+    if (stored)
+        if (auto* viewer = contentTreeViewer())
+            viewer->update(platform::toolkit::Element(node));
+    return stored;
+}
+
 void ExitAction::run()
 {
     if (auto* window = mainWindow())
@@ -195,15 +215,9 @@ void CompileHtmlAction::run()
     // Comes with the compile command.
 }
 
-void BackAction::run()
-{
-    // Comes with the navigation history.
-}
+void BackAction::run() { runHistoryStep(false); }
 
-void ForwardAction::run()
-{
-    // Comes with the navigation history.
-}
+void ForwardAction::run() { runHistoryStep(true); }
 
 void StripRedundantSpaceAction::run()
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/toolkit/Action.h"
+#include "tarnwick/db/tree/TreeGuiNodeFwd.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ class SaveAction : public platform::toolkit::Action {
 public:
     SaveAction();
     void run() override;
+    // save of the node selected in the tree.
+    virtual void saveCurrent();
+    // Stores a dirty node (insert or update) after the save checks; true when stored. The one
+    // road by which the window stores a node.
+    virtual bool save(const db::tree::NodePtr& node);
 };
 
 class ExitAction : public platform::toolkit::Action {
