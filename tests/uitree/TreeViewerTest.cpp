@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 using namespace uitree_test;
@@ -140,4 +141,29 @@ TEST_F(UiTreeTest, TitleEditorOpensOnF2AndStoresARealRenameAtOnce)
     EXPECT_EQ(window_->titleField->text(), "Renamed");
     // The basename was set, so it stays.
     EXPECT_EQ(stored(c, "basename"), "c");
+}
+
+TEST_F(UiTreeTest, DoubleClickTogglesACategoryAndTheContextMenuHoldsTheNodeCommands)
+{
+    NodePtr outer = node("Outer");
+    viewer().setExpanded(itemOf(node("Blog")), true);
+    viewer().setExpanded(itemOf(node("Pages")), true);
+    QPoint at = middleOf(outer);
+    click(at);  // the first press of a double click selects
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(viewer().getExpanded(itemOf(outer)));
+    EXPECT_FALSE(viewer().getExpanded(viewer().findItem(Element(node("Blog")))));
+    EXPECT_FALSE(viewer().getExpanded(viewer().findItem(Element(node("Pages")))));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(viewer().getExpanded(itemOf(outer)));
+    EXPECT_FALSE(viewer().isCellEditorActive());
+
+    auto* menu = viewer().getControl()->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> items;
+    for (QAction* action : menu->actions())
+        items.push_back(action->isSeparator() ? "|" : action->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"New Category", "New Entry", "|", "New Page", "|",
+                                               "&Compile Category: Outer", "|", "&Upload Category: Outer", "|",
+                                               "Delete Item"}));
 }

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace uitree_test {
 
 using namespace tarnwick;
@@ -51,6 +53,7 @@ void buildTree()
 void UiTreeTest::SetUp()
 {
     test::ensureApp();
+    ::setenv("XDG_DATA_HOME", home_.str().c_str(), 1);
     config::initialize();
     ASSERT_NE(config::config(), nullptr);
     config::siteStore()->setValue("siteLocale", "de-DE");

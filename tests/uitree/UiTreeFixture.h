@@ -55,6 +55,8 @@ protected:
     // What the status line shows.
     std::string statusText() const;
 
+    // Each test starts on an empty data folder of its own.
+    tarnwick::test::TempDir home_{"uitree"};
     std::unique_ptr<tarnwick::MainWindow> window_;
     tarnwick::test::RecordingBoxes boxes_;
     QPoint pointer_;

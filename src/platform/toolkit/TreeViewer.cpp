@@ -112,12 +112,23 @@ protected:
         QPoint at = event->position().toPoint();
         if (viewer)
             viewer->fire(TreeEvent::MouseDown, viewer->getItem(at), at);
+        // A press on free space keeps the selection (the view would clear it on release).
+        pressedFreeSpace_ = !indexAt(at).isValid();
+        if (pressedFreeSpace_) {
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+            return;
+        }
         Counter input(userInput);
         QTreeView::mousePressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        if (std::exchange(pressedFreeSpace_, false)) {
+            event->accept();
+            return;
+        }
         Counter input(userInput);
         QTreeView::mouseReleaseEvent(event);
     }
@@ -310,6 +321,7 @@ private:
     }
 
     bool traversing_ = false;
+    bool pressedFreeSpace_ = false;
     int keyOperation_ = DropNone;
     int chosen_ = DropNone;
 };

@@ -7,7 +7,8 @@
 // in a QPointer); deleting the viewer leaves an empty control. It owns the providers, the cell
 // modifier, the activation strategy, the drag listener and the drop adapter it is given.
 //
-// Events: MouseDown comes before the tree changes its selection for that press; Selection comes
+// Events: MouseDown comes before the tree changes its selection for that press (a press on free
+// space keeps the selection); Selection comes
 // only for selection changes the user makes (mouse, keyboard), never for setSelection or for a
 // refresh; DefaultSelection for a double click or Return on an item. TreeItem pointers handed
 // out stay valid until a refresh or a new input drops their row. User-interface thread only;
