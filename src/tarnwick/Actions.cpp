@@ -2,10 +2,12 @@
 
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/db/tree/TreeInsert.h"
 #include "tarnwick/db/tree/TreeUpdate.h"
 #include "tarnwick/extends/tree/TreeViewerVantles.h"
+#include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/ui/History.h"
 #include "tarnwick/ui/ImageManager.h"
 #include "tarnwick/ui/TreeSelection.h"
@@ -145,9 +147,16 @@ void OptionsAction::run()
     // Comes with the preference dialog.
 }
 
-void OptionsAction::openPage(const std::string&)
+void OptionsAction::openPage(const std::string& pageId)
 {
-    // Comes with the preference dialog.
+    MainWindow* window = mainWindow();
+    if (!window || !window->preferenceManager)
+        return;
+    preference::MainDialog dialog(window->getShell(), *window->preferenceManager);
+    dialog.setPreferenceStore(config::siteStore());
+    if (!pageId.empty())
+        dialog.setSelectedNode(pageId);
+    dialog.open();
 }
 
 void SiteManagerAction::run()

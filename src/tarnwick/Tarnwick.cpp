@@ -17,7 +17,10 @@
 #include "tarnwick/db/sites/SitesTable.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
 #include "tarnwick/extends/MyMenuListener.h"
+#include "tarnwick/extends/sites/SitesCellModifier.h"
 #include "tarnwick/extends/tree/TreeViewerVantles.h"
+#include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/preference/Pages.h"
 #include "tarnwick/ui/ImageManager.h"
 
 #include <QApplication>
@@ -197,9 +200,10 @@ void MainWindow::showWarning(const std::string& message, const std::string& capt
     openMessageBox(getShell(), IconWarning | ButtonOk, caption, message);
 }
 
-void MainWindow::setPageErrorMessage(const std::string&)
+void MainWindow::setPageErrorMessage(const std::string& text)
 {
-    // Goes to the open preference dialog, which comes with the preference pages.
+    if (auto* dialog = preference::MainDialog::shared())
+        dialog->setPageError({text});
 }
 
 void MainWindow::configureShell(QMainWindow& shell)
@@ -269,6 +273,11 @@ QWidget* MainWindow::createContents(QWidget* parent)
         sash->setWeights({2, 6});
 
         extends::tree::createTreeViewerVantles(*treeViewer);
+        // A site switch reloads the root's children; the tree then shows the new site's.
+        extends::sites::setTreeRefresher([viewer = treeViewer] {
+            if (viewer)
+                viewer->refresh();
+        });
         buildPreferenceManager();
         extends::MyMenuListener::getInstance().refresh();
     } catch (const std::exception& e) {
@@ -369,10 +378,9 @@ void MainWindow::buildPreferenceManager()
 {
     preferenceManager = std::make_unique<PreferenceManager>();
     for (const PreferencePageEntry& page : kPreferencePages) {
-        // The pages themselves come with the preference dialog: nodes without a page factory
-        // until then.
         auto node = std::make_shared<PreferenceNode>(page.id, page.translated ? tr(page.label) : page.label,
-                                                     ui::ImageManager::getInstance().getDescriptor(page.icon), nullptr);
+                                                     ui::ImageManager::getInstance().getDescriptor(page.icon),
+                                                     preference::pageFactory(page.id));
         if (page.parent)
             preferenceManager->addTo(page.parent, std::move(node));
         else

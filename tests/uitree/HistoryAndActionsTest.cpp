@@ -5,11 +5,13 @@
 #include "platform/toolkit/MenuManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/ui/ActionState.h"
 #include "tarnwick/ui/History.h"
 #include "tarnwick/ui/TreeSelection.h"
 
 #include <QMenu>
+#include <QTimer>
 
 using namespace uitree_test;
 using namespace tarnwick;
@@ -152,7 +154,15 @@ TEST_F(UiTreeTest, ASettingErrorIsShownAndTheSettingsOpen)
 {
     EXPECT_TRUE(checkSiteSettings());
     EXPECT_TRUE(boxes_.requests.empty());
+    // The preference dialog opens modally after the box: cancel it whenever it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = preference::MainDialog::shared())
+            dialog->buttonPressed(preference::MainDialog::CANCEL_ID);
+    });
+    closer.start(10);
     EXPECT_FALSE(reportSettingError("Site Name not setted"));
+    closer.stop();
     ASSERT_EQ(boxes_.requests.size(), 1u);
     EXPECT_EQ(boxes_.requests[0].message, "Site Name not setted");
     EXPECT_EQ(boxes_.requests[0].title, "error");
