@@ -27,6 +27,13 @@ std::vector<std::string> shownTitles(platform::toolkit::TreeViewer& viewer, plat
     return titles;
 }
 
+// The title editor open in the tree.
+QLineEdit* openEditor(QWidget* viewport)
+{
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor ? editor : viewport->findChild<QLineEdit*>();
+}
+
 }  // namespace
 
 TEST_F(UiTreeTest, ShowingAnItemLoadsOneLevelBelowIt)
@@ -61,6 +68,7 @@ TEST_F(UiTreeTest, SelectingANodeFillsTheEditorsAndTheStatusLine)
     click(c);
     EXPECT_EQ(getSelectedNode(), c);
     EXPECT_EQ(window_->titleLabel->text(), "C");
+    EXPECT_EQ(window_->titleLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(window_->titleField->text(), "C");
     EXPECT_EQ(window_->bodyField->toPlainText(), "Body of C");
     EXPECT_EQ(window_->basenameField->text(), "c");
@@ -122,9 +130,7 @@ TEST_F(UiTreeTest, TitleEditorOpensOnF2AndStoresARealRenameAtOnce)
         click(c);
         QTest::keyClick(viewer().getControl(), Qt::Key_F2);
         ASSERT_TRUE(viewer().isCellEditorActive());
-        auto* editor = QApplication::focusWidget() ? qobject_cast<QLineEdit*>(QApplication::focusWidget()) : nullptr;
-        if (!editor)
-            editor = viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = openEditor(viewport());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text(), QString::fromStdString(c->toString()));
         editor->selectAll();
@@ -139,6 +145,18 @@ TEST_F(UiTreeTest, TitleEditorOpensOnF2AndStoresARealRenameAtOnce)
     }
     EXPECT_EQ(window_->titleLabel->text(), "Renamed");
     EXPECT_EQ(window_->titleField->text(), "Renamed");
+
+    // The program opens the editor on a node inside collapsed categories (a new node does).
+    NodePtr leaf = node("Leaf");
+    viewer().editElement(Element(leaf), 0);
+    ASSERT_TRUE(viewer().isCellEditorActive());
+    EXPECT_TRUE(viewer().getExpanded(viewer().findItem(Element(node("Inner")))));
+    QLineEdit* editor = openEditor(viewport());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Leaf");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!viewer().isCellEditorActive());
+    EXPECT_EQ(leaf->toString(), "Leaf");
     // The basename was set, so it stays.
     EXPECT_EQ(stored(c, "basename"), "c");
 }

@@ -587,9 +587,10 @@ void TreeViewer::editElement(const Element& element, int column)
 {
     if (!control_ || column != 0)
         return;
-    TreeItem* item = findItem(element);
+    // Shown first: an editor opens only on a row the view lays out.
+    TreeItem* item = reveal(pathFromParents(element));
     if (!item)
-        item = reveal(pathFromParents(element));
+        item = findItem(element);
     if (!item)
         return;
     QModelIndex index = model_->indexOf(item);

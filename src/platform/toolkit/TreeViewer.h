@@ -7,12 +7,12 @@
 // in a QPointer); deleting the viewer leaves an empty control. It owns the providers, the cell
 // modifier, the activation strategy, the drag listener and the drop adapter it is given.
 //
-// Events: MouseDown comes before the tree changes its selection for that press (a press on free
-// space keeps the selection); Selection comes
-// only for selection changes the user makes (mouse, keyboard), never for setSelection or for a
-// refresh; DefaultSelection for a double click or Return on an item. TreeItem pointers handed
-// out stay valid until a refresh or a new input drops their row. User-interface thread only;
-// what the program's parts throw is caught and reported (Guard.h).
+// Events: MouseDown comes before the tree changes its selection for that press (a press on
+// free space keeps the selection); Selection comes only for selection changes the user makes
+// (mouse, keyboard), never for setSelection or for a refresh; DefaultSelection for a double
+// click or Return on an item. TreeItem pointers handed out stay valid until a refresh or a new
+// input drops their row. User-interface thread only; what the program's parts throw is caught
+// and reported (Guard.h).
 #pragma once
 
 #include "platform/toolkit/TreeViewerModel.h"
@@ -102,7 +102,7 @@ public:
     void setCellModifier(std::unique_ptr<CellModifier> modifier);
     CellModifier* getCellModifier() const { return modifier_.get(); }
     void setEditorActivationStrategy(std::unique_ptr<EditorActivationStrategy> strategy);
-    // Starts the editor on the element's cell (a programmatic activation).
+    // Starts the editor on the element's cell (a programmatic activation), its parents expanded.
     void editElement(const Element& element, int column);
     bool isCellEditorActive() const;
 

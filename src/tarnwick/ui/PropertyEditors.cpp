@@ -34,10 +34,19 @@ QGridLayout* gridOf(QWidget* composite)
     return grid ? grid : new QGridLayout(composite);
 }
 
+// Labels show texts as they are, never as markup.
+QLabel* plainLabel(const std::string& text)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(qs(text));
+    return label;
+}
+
 // A label of the properties column: the translated name and ":", above its editor.
 QLabel* fieldLabel(const char* name, bool indented)
 {
-    auto* label = new QLabel(qs(tr(name) + ":"));
+    auto* label = plainLabel(tr(name) + ":");
     if (indented)
         label->setContentsMargins(0, 3, 0, 0);
     return label;
@@ -79,14 +88,14 @@ void MainWindow::addTextBodyControls(QWidget* composite, int columns)
 {
     try {
         QGridLayout* grid = gridOf(composite);
-        auto* titleName = new QLabel(qs(tr("Title") + ":"));
+        auto* titleName = plainLabel(tr("Title") + ":");
         grid->addWidget(titleName, 0, 0, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
         titleField = new QLineEdit;
         titleField->setToolTip(qs(tr("Title Tip")));
         grid->addWidget(titleField, 0, 1, 1, columns - 1, Qt::AlignVCenter);
         addModifyListener(titleField.data(), TextTitleModifyListener::getInstance());
 
-        auto* bodyName = new QLabel(qs(tr("Body") + ":"));
+        auto* bodyName = plainLabel(tr("Body") + ":");
         grid->addWidget(bodyName, 1, 0, 1, columns, Qt::AlignLeft | Qt::AlignVCenter);
         auto* bodyHolder = new QWidget;
         auto* fill = new QHBoxLayout(bodyHolder);
@@ -115,7 +124,7 @@ void MainWindow::createPropertiesControl(QWidget* parent)
         int row = 0;
         auto add = [&](QWidget* widget) { grid->addWidget(widget, row++, 0); };
 
-        titleLabel = new QLabel(qs(tr("Properties") + ":"));
+        titleLabel = plainLabel(tr("Properties") + ":");
         QPalette blue = titleLabel->palette();
         blue.setColor(QPalette::WindowText, Qt::blue);
         titleLabel->setPalette(blue);
