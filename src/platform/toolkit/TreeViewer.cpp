@@ -1,6 +1,7 @@
 #include "platform/toolkit/TreeViewer.h"
 
 #include "platform/toolkit/Guard.h"
+#include "platform/toolkit/ScopedCount.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -16,17 +17,6 @@
 namespace platform::toolkit {
 
 namespace {
-
-class Counter {
-public:
-    explicit Counter(int& count) : count_(count) { ++count_; }
-    ~Counter() { --count_; }
-    Counter(const Counter&) = delete;
-    Counter& operator=(const Counter&) = delete;
-
-private:
-    int& count_;
-};
 
 Qt::DropActions toQtActions(int operations)
 {
@@ -119,7 +109,7 @@ protected:
             event->accept();
             return;
         }
-        Counter input(userInput);
+        ScopedCount input(userInput);
         QTreeView::mousePressEvent(event);
     }
 
@@ -129,13 +119,13 @@ protected:
             event->accept();
             return;
         }
-        Counter input(userInput);
+        ScopedCount input(userInput);
         QTreeView::mouseReleaseEvent(event);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        Counter input(userInput);
+        ScopedCount input(userInput);
         QTreeView::mouseMoveEvent(event);
     }
 
@@ -145,7 +135,7 @@ protected:
         if (viewer)
             viewer->fire(TreeEvent::MouseDoubleClick, viewer->getItem(at), at);
         {
-            Counter input(userInput);
+            ScopedCount input(userInput);
             QTreeView::mouseDoubleClickEvent(event);
         }
         if (viewer)
@@ -157,7 +147,7 @@ protected:
     {
         bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState;
         {
-            Counter input(userInput);
+            ScopedCount input(userInput);
             QTreeView::keyPressEvent(event);
         }
         if (enter && viewer) {
@@ -207,7 +197,7 @@ protected:
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
-        Counter quietChanges(quiet);
+        ScopedCount quietChanges(quiet);
         traversing_ = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
         QTreeView::closeEditor(editor, hint);
         traversing_ = false;
@@ -371,7 +361,7 @@ void TreeViewer::setLabelProvider(std::unique_ptr<LabelProvider> provider)
 void TreeViewer::setInput(const Element& input)
 {
     Element old = model_->getInput();
-    Counter quietChanges(treeControl(control_)->quiet);
+    ScopedCount quietChanges(treeControl(control_)->quiet);
     model_->setInput(input);
     if (content_)
         guarded("TreeViewer.inputChanged", [&] { content_->inputChanged(*this, old, input); });
@@ -386,7 +376,7 @@ void TreeViewer::replace(const Element& parent, int index, const Element& elemen
 
 void TreeViewer::refresh(const Element& element)
 {
-    Counter quietChanges(treeControl(control_)->quiet);
+    ScopedCount quietChanges(treeControl(control_)->quiet);
     std::vector<Element> selected;
     for (TreeItem* item : getSelectedItems())
         selected.push_back(item->getData());
@@ -487,7 +477,7 @@ void TreeViewer::setSelection(const TreePath& path, bool revealIt)
 {
     if (!control_)
         return;
-    Counter quietChanges(treeControl(control_)->quiet);
+    ScopedCount quietChanges(treeControl(control_)->quiet);
     if (path.empty()) {
         control_->selectionModel()->clearSelection();
         return;

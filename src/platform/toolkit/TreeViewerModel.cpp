@@ -1,6 +1,7 @@
 #include "platform/toolkit/TreeViewerModel.h"
 
 #include "platform/toolkit/Guard.h"
+#include "platform/toolkit/ScopedCount.h"
 
 #include <QBrush>
 #include <QPointer>
@@ -9,23 +10,6 @@
 #include <algorithm>
 
 namespace platform::toolkit {
-
-namespace {
-
-// Counts the view's queries in progress, so that answers given inside them change no row
-// that the view already knows.
-class QueryScope {
-public:
-    explicit QueryScope(int& depth) : depth_(depth) { ++depth_; }
-    ~QueryScope() { --depth_; }
-    QueryScope(const QueryScope&) = delete;
-    QueryScope& operator=(const QueryScope&) = delete;
-
-private:
-    int& depth_;
-};
-
-}  // namespace
 
 TreeItem* TreeItem::getParentItem() const { return parent_ && parent_->parent_ ? parent_ : nullptr; }
 
@@ -366,7 +350,7 @@ QModelIndex TreeViewerModel::index(int row, int column, const QModelIndex& paren
 {
     if (column != 0 || row < 0)
         return {};
-    QueryScope scope(queryDepth_);
+    ScopedCount query(queryDepth_);
     auto* self = const_cast<TreeViewerModel*>(this);
     TreeItem* parentItem = itemOf(parent);
     self->touch(parentItem);
@@ -387,7 +371,7 @@ int TreeViewerModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    QueryScope scope(queryDepth_);
+    ScopedCount query(queryDepth_);
     TreeItem* item = itemOf(parent);
     const_cast<TreeViewerModel*>(this)->touch(item);
     item->reported_ = true;
@@ -402,7 +386,7 @@ QVariant TreeViewerModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    QueryScope scope(queryDepth_);
+    ScopedCount query(queryDepth_);
     TreeItem* item = itemOf(index);
     const_cast<TreeViewerModel*>(this)->materialize(item);
     const Element& element = item->element_;
