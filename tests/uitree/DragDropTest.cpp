@@ -158,6 +158,15 @@ TEST_F(DragDropTest, ReorderKeepsThePositionsOrderIds)
         // The dragged node stays selected.
         EXPECT_EQ(getSelectedNode(), node(k.source));
     }
+
+    // At the top level too; the rows that stay keep their expanded state.
+    NodePtr pages = node("Pages");
+    viewer().setExpanded(itemOf(pages), true);
+    EXPECT_EQ(drag(node("Empty"), topOf(node("Outer")), DropDefault), DropCopy);
+    EXPECT_EQ(titlesOf(db::tree::rootNode()),
+              (std::vector<std::string>{"Empty", "Outer", "Pages", "Blog", "install default category title"}));
+    EXPECT_TRUE(viewer().getExpanded(viewer().findItem(Element(pages))));
+    EXPECT_EQ(stored(node("Empty"), "belongto"), node("Empty")->computeBelongto());
     EXPECT_TRUE(boxes_.requests.empty());
 }
 
