@@ -1,5 +1,7 @@
 #include "tarnwick/Tarnwick.h"
 
+#include "tarnwick/extends/sites/SitesCellModifier.h"
+
 #include "corvel/sys/win32/Window.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/Guard.h"
@@ -17,7 +19,6 @@
 #include "tarnwick/db/sites/SitesTable.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
 #include "tarnwick/extends/MyMenuListener.h"
-#include "tarnwick/extends/sites/SitesCellModifier.h"
 #include "tarnwick/extends/tree/TreeViewerVantles.h"
 #include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/preference/Pages.h"
@@ -102,6 +103,7 @@ MainWindow::MainWindow()
     addToolBar(ToolBarManager::Flat);
     addStatusLine();
     engine::installOutputHooks(this);
+    extends::sites::setBusyOperationCanceller([this] { cancelBusyOperation(); });
 }
 
 MainWindow::~MainWindow()
@@ -110,6 +112,7 @@ MainWindow::~MainWindow()
         engine::installOutputHooks(nullptr);
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    extends::sites::setBusyOperationCanceller(nullptr);
 }
 
 void MainWindow::run()
@@ -139,6 +142,12 @@ bool MainWindow::close()
 void MainWindow::beginBusyOperation(std::function<void()> cancel)
 {
     busyCancel_ = cancel ? std::move(cancel) : [] {};
+}
+
+void MainWindow::cancelBusyOperation()
+{
+    if (auto cancel = busyCancel_)
+        platform::toolkit::guarded("MainWindow.cancelBusyOperation", cancel);
 }
 
 void MainWindow::endBusyOperation()

@@ -62,6 +62,8 @@ public:
     void beginBusyOperation(std::function<void()> cancel);
     void endBusyOperation();
     bool isBusy() const { return static_cast<bool>(busyCancel_); }
+    // Asks the waiting operation to stop (a site switch does this); it unwinds by itself.
+    void cancelBusyOperation();
 
     // Marks a long operation for the lifetime of the object; a null window does nothing.
     class BusyOperation {
