@@ -5,11 +5,13 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/commands/OtherCommands.h"
-#include "tarnwick/commands/Pending.h"
 #include "tarnwick/commands/UploadCommand.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/ui/History.h"
 #include "tarnwick/ui/ImageManager.h"
+#include "tarnwick/ui/TreeSelection.h"
 
 #include <memory>
 #include <stdexcept>
@@ -174,24 +176,18 @@ void CreatePageAction::run() { commands::createNode(commands::NodeKind::Page); }
 
 void UploadAction::run() { commands::uploadCommand(); }
 
-void DeleteItemAction::run() { commands::deleteNode(pending::getSelectedNode()); }  // PENDING: getSelectedNode
+void DeleteItemAction::run() { commands::deleteNode(getSelectedNode()); }
 
 void CompileHtmlAction::run()
 {
     // Comes with the compile command.
 }
 
-void BackAction::run()
-{
-    // Comes with the navigation history.
-}
+void BackAction::run() { runHistoryStep(false); }
 
-void ForwardAction::run()
-{
-    // Comes with the navigation history.
-}
+void ForwardAction::run() { runHistoryStep(true); }
 
-void StripRedundantSpaceAction::run() { commands::stripRedundantSpace(pending::getSelectedNode()); }  // PENDING: getSelectedNode
+void StripRedundantSpaceAction::run() { commands::stripRedundantSpace(getSelectedNode()); }
 
 void ViewLogAction::run() { corvel::sys::win32::shellOpen(config::logFilePath()); }
 

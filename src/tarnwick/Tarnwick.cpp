@@ -8,22 +8,24 @@
 #include "platform/toolkit/Listener.h"
 #include "platform/toolkit/MenuManager.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/ModifyListener.h"
 #include "platform/toolkit/SashForm.h"
 #include "platform/toolkit/ToolBarManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
-#include "tarnwick/commands/Pending.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/convert/Convert.h"
 #include "tarnwick/db/authors/AuthorsTable.h"
 #include "tarnwick/db/sites/SitesTable.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
-#include "tarnwick/extends/sites/SitesCellModifier.h"
+#include "tarnwick/extends/MyMenuListener.h"
+#include "tarnwick/extends/tree/TreeViewerVantles.h"
 #include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/preference/Pages.h"
 #include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/ui/ImageManager.h"
+#include "tarnwick/ui/TreeSelection.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -195,7 +197,7 @@ void MainWindow::showStatusError(const std::string& message)
 void MainWindow::setBodyText(const std::string& text)
 {
     if (bodyField)
-        bodyField->setPlainText(QString::fromStdString(text));
+        platform::toolkit::setText(bodyField.data(), text);
 }
 
 void MainWindow::showError(const std::string& message, const std::string& caption)
@@ -241,10 +243,8 @@ QWidget* MainWindow::createContents(QWidget* parent)
         auto* sash = new SashForm(Qt::Horizontal, outer);
         outerLayout->addWidget(sash);
 
-        treeControl = new QTreeView(sash);
-        treeControl->setSelectionBehavior(QAbstractItemView::SelectRows);
-        treeControl->setHeaderHidden(true);
-        treeControl->setFrameShape(QFrame::StyledPanel);
+        treeViewer = new platform::toolkit::TreeViewer(sash);
+        treeControl = treeViewer->getControl();
 
         tabFolder = new TabFolder(sash);
         tabFolder->setSelectionBackground({Qt::green, Qt::darkGreen, Qt::darkCyan, Qt::cyan}, {25, 45, 100});
@@ -253,12 +253,14 @@ QWidget* MainWindow::createContents(QWidget* parent)
         auto* textBody = new QFrame(editSash);
         textBody->setFrameShape(QFrame::StyledPanel);
         new QGridLayout(textBody);  // three columns: title, body and Save button
+        addTextBodyControls(textBody, 3);
         propertiesScroller = new QScrollArea(editSash);
         propertiesScroller->setWidgetResizable(true);
         propertiesScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         propertiesScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         propertiesPane = new QWidget;
         new QGridLayout(propertiesPane);  // one column of property editors
+        createPropertiesControl(propertiesPane);
         propertiesScroller->setWidget(propertiesPane);
         platform::toolkit::addListener(propertiesScroller, QEvent::Resize, [this](QEvent&) { resizePropertiesArea(); });
         tabFolder->addTab(editSash, QString::fromStdString(tr("Edit")));
@@ -284,9 +286,14 @@ QWidget* MainWindow::createContents(QWidget* parent)
         editSash->setWeights({6, 2});
         sash->setWeights({2, 6});
 
-        // The content tree is set up here with its root node, by the content-tree viewer.
+        extends::tree::createTreeViewerVantles(*treeViewer);
+        // A site switch reloads the root's children; the tree then shows the new site's.
+        extends::sites::setTreeRefresher([viewer = treeViewer] {
+            if (viewer)
+                viewer->refresh();
+        });
         buildPreferenceManager();
-        // The action states are refreshed here, by the action-state rules.
+        extends::MyMenuListener::getInstance().refresh();
     } catch (const std::exception& e) {
         config::logger().error("MainWindow createContents catch {}", e.what());
     }
@@ -304,13 +311,14 @@ std::unique_ptr<MenuManager> MainWindow::createMenuManager()
     file.add(saveAction());
     file.add(exitAction());
 
-    // The History and Edit menus get the menu-bar listener of the action-state rules.
     MenuManager& history = addMenu(*bar, "&History");
     history.add(backAction());
     history.add(forwardAction());
+    history.addMenuListener(extends::MyMenuBarListener::getInstance());
 
     MenuManager& edit = addMenu(*bar, "&Edit");
     edit.add(stripRedundantSpaceAction());
+    edit.addMenuListener(extends::MyMenuBarListener::getInstance());
 
     MenuManager& view = addMenu(*bar, "&View");
     view.add(viewLogAction());
@@ -367,7 +375,7 @@ std::unique_ptr<StatusLineManager> MainWindow::createStatusLineManager()
 void MainWindow::updateSourceView()
 {
     try {
-        NodePtr node = pending::getSelectedNode();  // PENDING: getSelectedNode
+        NodePtr node = getSelectedNode();
         if (!node)
             return;
         std::string body = nodeBody(*node);

@@ -16,14 +16,19 @@
 #include "platform/toolkit/PreferenceManager.h"
 #include "platform/toolkit/StatusLineManager.h"
 #include "platform/toolkit/TabFolder.h"
+#include "platform/toolkit/TreeViewer.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/sites/SitesGuiNode.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/engine/OutputHooks.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTreeView>
 #include <QWidget>
@@ -87,20 +92,51 @@ public:
     virtual void resizePropertiesArea();
     // Builds the page tree of the preference dialog.
     virtual void buildPreferenceManager();
+    // The "Edit" tab's editors (made in ui/PropertyEditors.cpp): title, body and the Save
+    // button on a grid of `columns` columns; the property editors in `parent`; the Selection
+    // handler of "&More Properties", which shows or hides the part below it (its place stays).
+    virtual void addTextBodyControls(QWidget* composite, int columns);
+    virtual void createPropertiesControl(QWidget* parent);
+    virtual void toggleMoreProperties();
 
     std::unique_ptr<platform::toolkit::PreferenceManager> preferenceManager;
     // The database object of the run; closed by close().
     std::unique_ptr<db::DB> db;
-    // The content tree's control; the content-tree viewer takes this place.
+    // The content tree: its viewer (a child of its control) and that control.
+    QPointer<platform::toolkit::TreeViewer> treeViewer;
     QPointer<QTreeView> treeControl;
     QPointer<platform::toolkit::TabFolder> tabFolder;
-    // The body editor, made with the property editors; the body-text hook writes into it.
+    // The editors of the "Edit" tab. titleLabel shows the title of the node the editors show;
+    // the body-text hook writes into bodyField.
+    QPointer<QPushButton> saveButton;
+    QPointer<QLineEdit> titleField;
     QPointer<QPlainTextEdit> bodyField;
+    QPointer<QLabel> titleLabel;
+    QPointer<QLineEdit> keywordsField;
+    QPointer<QLineEdit> basenameField;
+    QPointer<QComboBox> statusCombo;
+    QPointer<QComboBox> authorCombo;
+    QPointer<QComboBox> templateCombo;
+    QPointer<QPlainTextEdit> descriptionField;
+    QPointer<QPlainTextEdit> linksField;
+    QPointer<QPlainTextEdit> navField;
+    QPointer<QPlainTextEdit> htmlHeadEndField;
+    QPointer<QPlainTextEdit> headerInnerEndField;
+    QPointer<QPlainTextEdit> entryBodyTopField;
+    QPointer<QPlainTextEdit> entryBodyCenterField;
+    QPointer<QPlainTextEdit> entryBodyEndField;
+    QPointer<QPlainTextEdit> betaColumnsLeftEndField;
+    QPointer<QPlainTextEdit> betaColumnsRightEndField;
+    QPointer<QPlainTextEdit> footerContentEndField;
+    QPointer<QPlainTextEdit> footerContentPoweredEndField;
+    QPointer<QLineEdit> aboutIdField;
+    QPointer<QLineEdit> stickyIdField;
     QPointer<QWidget> previewPane;
     QPointer<QWidget> sourcePane;
     QPointer<QWidget> propertiesPane;
     QPointer<QPlainTextEdit> sourceView;
     QPointer<QScrollArea> propertiesScroller;
+    QPointer<QWidget> morePropertiesPane;
 
 protected:
     void configureShell(QMainWindow& shell) override;

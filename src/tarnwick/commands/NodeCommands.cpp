@@ -4,7 +4,6 @@
 #include "tarnwick/Actions.h"
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
-#include "tarnwick/commands/Pending.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
@@ -12,11 +11,17 @@
 #include "tarnwick/db/tree/TreeInsert.h"
 #include "tarnwick/db/tree/TreeRemove.h"
 #include "tarnwick/db/tree/TreeUpdate.h"
+#include "tarnwick/extends/tree/TreeViewerVantles.h"
+#include "tarnwick/ui/ActionState.h"
+#include "tarnwick/ui/History.h"
+#include "tarnwick/ui/TreeSelection.h"
 
 #include <chrono>
 #include <exception>
 
 namespace tarnwick::commands {
+
+using platform::toolkit::Element;
 
 namespace {
 
@@ -36,18 +41,18 @@ const char* kindName(NodeKind kind)
 // The parent a create command works on, or none.
 NodePtr parentFor(NodeKind kind)
 {
-    bool item = pending::itemUnderLastCursor();  // PENDING: last cursor location
+    bool item = itemUnderLastCursor() != nullptr;
     NodePtr root = db::tree::rootNode();
     switch (kind) {
     case NodeKind::Category:
-        return item && root && root->childCount() > 0 ? pending::getSelectedNode() : root;
+        return item && root && root->childCount() > 0 ? getSelectedNode() : root;
     case NodeKind::Entry:
-        return item ? pending::getSelectedNode() : root;
+        return item ? getSelectedNode() : root;
     case NodeKind::Page:
         break;
     }
     // No fall-back to the root: pages belong to a category that may hold them.
-    return pending::getSelectedNode();
+    return getSelectedNode();
 }
 
 }  // namespace
@@ -86,9 +91,11 @@ NodePtr createChild(const NodePtr& parent, NodeKind kind)
         child = parent->createDefaultPage();
         break;
     }
-    pending::refreshNode(parent);    // PENDING: treeViewer refresh
-    pending::editTitle(child);       // PENDING: treeViewer editElement (column 0)
-    pending::initProperties(child);  // PENDING: initProperties
+    if (auto* viewer = contentTreeViewer()) {
+        viewer->refresh(Element(parent));
+        viewer->editElement(Element(child), 0);
+    }
+    extends::tree::initProperties(child);
     return child;
 }
 
@@ -97,7 +104,7 @@ bool save(const NodePtr& node)
     if (!node || !node->dirty)
         return false;
     try {
-        if (!pending::validateForSave(node))  // PENDING: validateForSave
+        if (!extends::tree::validateForSave(node))
             return false;
         std::string id = rowId(node->record);
         std::string basename = rowBasename(node->record);
@@ -113,7 +120,8 @@ bool save(const NodePtr& node)
             setStatus(statusText((inserted ? "error adding " : "error updating ") + type, *node));
             return false;
         }
-        pending::updateLabel(node);  // PENDING: treeViewer update
+        if (auto* viewer = contentTreeViewer())
+            viewer->update(Element(node));
         setStatus(statusText(type + (inserted ? " added ok" : " updated ok"), *node));
         return true;
     } catch (const std::exception& e) {
@@ -122,11 +130,11 @@ bool save(const NodePtr& node)
     }
 }
 
-void saveCurrent() { save(pending::getSelectedNode()); }  // PENDING: getSelectedNode
+void saveCurrent() { save(getSelectedNode()); }
 
 NodePtr selectedScope()
 {
-    return pending::itemUnderLastCursor() ? pending::getSelectedNode() : NodePtr();  // PENDING: tree viewer
+    return itemUnderLastCursor() ? getSelectedNode() : NodePtr();
 }
 
 void deleteNode(const NodePtr& node)
@@ -152,10 +160,11 @@ void deleteNode(const NodePtr& node)
         // An upload waiting between its steps may hold this node: it stops before its next file.
         if (MainWindow* window = mainWindow())
             window->cancelBusyOperation();
-        pending::historyRemove(node);  // PENDING: historyRemove
+        historyRemove(node);
         if (NodePtr parent = node->parentNode()) {
             parent->removeChild(node);
-            pending::refreshNode(parent);  // PENDING: treeViewer refresh
+            if (auto* viewer = contentTreeViewer())
+                viewer->refresh(Element(parent));
             if (parent->children.empty())
                 save(parent);
         }

@@ -6,9 +6,9 @@
 #include "platform/browser/WebEngineBrowser.h"
 #include "platform/win32/WindowHandles.h"
 #include "tarnwick/Tarnwick.h"
-#include "tarnwick/commands/Pending.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/ui/TreeSelection.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -95,7 +95,7 @@ void onPreviewShow()
         browser->put_Width(area.width());
         browser->put_Height(area.height());
 
-        db::tree::NodePtr node = pending::getSelectedNode();  // PENDING: getSelectedNode
+        db::tree::NodePtr node = getSelectedNode();
         if (!node)
             return;
         // PENDING: build and write the node's page, then show its output file.
