@@ -1,14 +1,19 @@
 #include "CommandTest.h"
 
 #include "corvel/database/sqlite/Base.h"
+#include "platform/toolkit/Cursor.h"
+#include "platform/toolkit/TreeViewer.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/ui/ActionState.h"
+#include "tarnwick/ui/TreeSelection.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <regex>
@@ -25,11 +30,12 @@ void CommandTest::SetUp()
     cfg::initialize();
     ASSERT_NE(cfg::config(), nullptr);
     cfg::siteStore()->setValue("siteLocale", "de-DE");
+    platform::toolkit::setCursorLocationProvider([this] { return pointer; });
     window = std::make_unique<tarnwick::MainWindow>();
     window->open();
     root = tarnwick::db::tree::rootNode();
-    if (!root)
-        root = tarnwick::db::tree::makeRootNode();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(window->treeViewer);
 }
 
 void CommandTest::TearDown()
@@ -37,6 +43,7 @@ void CommandTest::TearDown()
     if (window && window->getShell())
         window->close();
     window.reset();
+    platform::toolkit::setCursorLocationProvider({});
     tarnwick::db::tree::setRootNode(nullptr);
     root.reset();
     cfg::resetForTests();
@@ -78,6 +85,26 @@ NodePtr CommandTest::stored(const NodePtr& parent, const std::string& kind, cons
         tarnwick::setRowBody(node->record, body);
     EXPECT_TRUE(tarnwick::commands::save(node)) << title;
     return node;
+}
+
+void CommandTest::click(const NodePtr& node)
+{
+    platform::toolkit::TreeViewer& viewer = *window->treeViewer;
+    tarnwick::selectNode(tarnwick::pathOfNode(node));  // expands the parents
+    QModelIndex index = viewer.model().indexOf(viewer.findItem(platform::toolkit::Element(node)));
+    ASSERT_TRUE(index.isValid()) << node->toString();
+    QPoint point = viewer.getControl()->visualRect(index).center();
+    QWidget* viewport = viewer.getControl()->viewport();
+    pointer = viewport->mapToGlobal(point);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+}
+
+void CommandTest::pointAtFreeSpace()
+{
+    QWidget* viewport = window->treeViewer->getControl()->viewport();
+    pointer = viewport->mapToGlobal(QPoint(20, viewport->height() - 5));
+    tarnwick::recordCursorLocation();
+    ASSERT_EQ(tarnwick::itemUnderLastCursor(), nullptr);
 }
 
 std::string CommandTest::dialogPageOf(const std::function<void()>& action)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,13 @@ protected:
     void exec(const std::string& statement) const;
     // A scalar of the active site's entry table ("" when no row).
     std::string entryValue(const std::string& id, const std::string& column) const;
+    // The pointer moves onto the node's row (its parents expanded) and the left button is
+    // clicked there: the tree's selection road runs.
+    void click(const NodePtr& node);
+    // The pointer rests on free tree space below every row, and that is the last cursor
+    // location.
+    void pointAtFreeSpace();
+
     // Runs the action; when it opens the preference dialog, the dialog is cancelled at once.
     // The id of the page the dialog showed ("" when none opened).
     std::string dialogPageOf(const std::function<void()>& action);
@@ -38,6 +47,8 @@ protected:
                    const std::string& body = "Some text");
 
     tarnwick::test::RecordingBoxes boxes;
+    // Where the pointer is, in display coordinates (tests cannot move the real one).
+    QPoint pointer;
     std::unique_ptr<tarnwick::MainWindow> window;
     NodePtr root;
 };

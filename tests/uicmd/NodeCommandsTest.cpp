@@ -7,6 +7,10 @@
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
+#include "tarnwick/ui/History.h"
+#include "platform/toolkit/TreeViewer.h"
+
+#include <QLabel>
 
 #include <string>
 #include <vector>
@@ -73,6 +77,40 @@ TEST_F(NodeCommands, ANewNodeIsInsertedThenUpdated)
     EXPECT_EQ(entryValue(id, "body"), "Other text");
     EXPECT_EQ(statusFields().at(0), "entry updated ok");
     EXPECT_TRUE(boxes.requests.empty());
+}
+
+TEST_F(NodeCommands, TheSaveChecksCompleteOrRefuseTheNode)
+{
+    struct Case {
+        const char* what;
+        const char* title;
+        const char* basename;
+        const char* body;
+        const char* basenameAfter;
+        const char* error;  // "" when stored
+    };
+    const std::vector<Case> cases = {
+        {"empty basename from the title", "My Post", "", "Body", "my post", ""},
+        {"empty basename, title unusable", "a/b", "", "Body", "", "a/b save not executed: Basename not setted"},
+        {"invalid basename is not replaced", "Title", "a/b", "Body", "a/b", "Title save not executed: Basename not setted"},
+        {"placeholder title", "[default entry]", "x", "Body", "x", "[default entry] error missing post title"},
+        {"entry without body", "Title", "t", "", "t", "Title error missing post body"},
+    };
+    NodePtr category = root->getChildren().at(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodePtr entry = commands::createChild(category, NodeKind::Entry);
+        fill(entry, c.title, c.basename, c.body);
+        bool saved = saveAction().save(entry);
+        EXPECT_EQ(saved, *c.error == '\0');
+        EXPECT_EQ(hasId(entry), saved);
+        EXPECT_EQ(rowBasename(entry->record), c.basenameAfter);
+        if (!saved) {
+            EXPECT_EQ(window->getStatusLineManager()->getErrorMessage(), c.error);
+        }
+        commands::deleteNode(entry);
+    }
+    EXPECT_EQ(boxes.requests.size(), 1u);  // the one stored node's delete question
 }
 
 TEST_F(NodeCommands, ABasenameThatNamesAnotherNodesFolderIsRefused)
@@ -171,6 +209,22 @@ TEST_F(NodeCommands, DeleteAsksOnlyForAStoredNode)
     EXPECT_EQ(statusFields().at(0), "page deleted ok");
 }
 
+TEST_F(NodeCommands, DeleteTakesTheSelectedNodeOutOfTreeAndHistory)
+{
+    NodePtr category = root->getChildren().at(0);
+    NodePtr first = stored(category, "entry", "first");
+    NodePtr second = stored(category, "entry", "second");
+    click(first);
+    click(second);
+    ASSERT_EQ(historyLastNode(), second);
+    boxes.answer = ButtonYes;
+    deleteItemAction().run();
+    EXPECT_EQ(window->treeViewer->findItem(platform::toolkit::Element(second)), nullptr);
+    EXPECT_NE(historyLastNode(), second);
+    EXPECT_EQ(entryValue(rowId(second->record), "title"), "");
+    EXPECT_EQ(statusFields().at(0), "entry deleted ok");
+}
+
 TEST_F(NodeCommands, ARefusedRemovalKeepsTheNode)
 {
     NodePtr category = stored(root, "category", "Blog");
@@ -183,17 +237,42 @@ TEST_F(NodeCommands, ARefusedRemovalKeepsTheNode)
     EXPECT_EQ(entryValue(rowId(category->record), "title"), "Blog");
 }
 
+TEST_F(NodeCommands, CreateCommandsAddToTheRootOrTheClickedCategory)
+{
+    auto& viewer = *window->treeViewer;
+    // Pointer on free tree space: a category below the root, shown with its title editor open
+    // and filled into the editors.
+    std::size_t before = root->childCount();
+    pointAtFreeSpace();
+    createCategoryAction().run();
+    ASSERT_EQ(root->children.size(), before + 1);
+    NodePtr category = root->children.back();
+    EXPECT_EQ(rowTitle(category->record), "[default category]");
+    EXPECT_TRUE(category->dirty);
+    EXPECT_NE(viewer.findItem(platform::toolkit::Element(category)), nullptr);
+    EXPECT_TRUE(viewer.isCellEditorActive());
+    EXPECT_EQ(window->titleLabel->text().toStdString(), "[default category]");
+
+    // Clicked on a stored category: an entry below it. A page needs a category that holds pages.
+    NodePtr blog = stored(root, "category", "blog");
+    click(blog);
+    createEntryAction().run();
+    ASSERT_EQ(blog->children.size(), 1u);
+    EXPECT_EQ(rowType(blog->children[0]->record), typeEntry);
+    NodePtr pages = stored(root, "category", "pages");
+    click(pages);
+    createPageAction().run();
+    ASSERT_EQ(pages->children.size(), 1u);
+    EXPECT_EQ(rowType(pages->children[0]->record), typePage);
+}
+
 TEST_F(NodeCommands, CreatingNeedsAnAuthor)
 {
     std::size_t before = root->childCount();
-    createCategoryAction().run();  // no item under the cursor: below the root
-    ASSERT_EQ(root->children.size(), before + 1);
-    EXPECT_EQ(rowTitle(root->children.back()->record), "[default category]");
-    EXPECT_TRUE(root->children.back()->dirty);
 
     exec("DELETE FROM " + db::quoteName(db::authorTable()));
     db::authors::authorsGuiNode()->reload();
     // The preference dialog opens at the General page instead.
     EXPECT_EQ(dialogPageOf([] { createCategoryAction().run(); }), "GeneralPage");
-    EXPECT_EQ(root->children.size(), before + 1);
+    EXPECT_EQ(root->children.size(), before);
 }

@@ -57,21 +57,42 @@ protected:
 
 }  // namespace
 
-TEST_F(OtherCommands, StripRedundantSpaceRewritesTheBodyEditorOnly)
+TEST_F(OtherCommands, StripRedundantSpaceChangesTheSelectedNodeWithoutSavingIt)
 {
-    if (!window->bodyField)  // PENDING: the property editors make the body editor
-        window->bodyField = new QPlainTextEdit(window->getShell());
+    const std::string body = "a\n  b\r\n\tc\n\xE3\x80\x80" "d  e";
     NodePtr category = root->getChildren().at(0);
-    NodePtr entry = stored(category, "entry", "Indented", "a\n  b\r\n\tc\n\xE3\x80\x80" "d  e");
-    commands::stripRedundantSpace(entry);
+    NodePtr entry = stored(category, "entry", "indented", body);
+    click(entry);
+    entry->dirty = false;  // filling the editors may have marked it (inherited values)
+    stripRedundantSpaceAction().run();
     EXPECT_EQ(window->bodyField->toPlainText().toStdString(), "a\nb\nc\nd  e");
-    EXPECT_EQ(entryValue(rowId(entry->record), "body"), "a\n  b\r\n\tc\n\xE3\x80\x80" "d  e");  // not saved
+    // The body editor's listener wrote it into the node, which waits for a save.
+    EXPECT_EQ(rowBody(entry->record), "a\nb\nc\nd  e");
+    EXPECT_TRUE(entry->dirty);
+    EXPECT_EQ(entryValue(rowId(entry->record), "body"), body);
 
     // No node, or an empty body: the editor keeps its text.
     window->bodyField->setPlainText("kept");
     commands::stripRedundantSpace(nullptr);
     commands::stripRedundantSpace(category);
     EXPECT_EQ(window->bodyField->toPlainText().toStdString(), "kept");
+}
+
+TEST_F(OtherCommands, TheSourceTabShowsTheSelectedBodyAsHtml)
+{
+    NodePtr category = root->getChildren().at(0);
+    NodePtr entry = stored(category, "entry", "source", "# Heading\n\n%not a header line");
+    click(entry);
+    window->tabFolder->setCurrentIndex(2);
+    std::string html = window->sourceView->toPlainText().toStdString();
+    EXPECT_NE(html.find("<h1"), std::string::npos) << html;
+    EXPECT_NE(html.find("%not a header line"), std::string::npos) << html;
+
+    // A node without a body leaves the view as it was.
+    window->tabFolder->setCurrentIndex(0);
+    click(category);
+    window->tabFolder->setCurrentIndex(2);
+    EXPECT_EQ(window->sourceView->toPlainText().toStdString(), html);
 }
 
 TEST_F(OtherCommands, FoldersAreCreatedBeforeTheyAreOpened)
