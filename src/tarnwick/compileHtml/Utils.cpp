@@ -1,0 +1,288 @@
+#include "tarnwick/compileHtml/Utils.h"
+
+#include "corvel/io/Path.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/db/templates/TemplatesGuiNode.h"
+#include "tarnwick/utils/Fields.h"
+#include "tarnwick/utils/PageData.h"
+#include "tarnwick/utils/Translate.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tarnwick::compileHtml {
+
+namespace {
+
+const config::Config& settings()
+{
+    auto* c = config::config();
+    if (!c)
+        throw std::logic_error("configuration not loaded");
+    return *c;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string trimmed(std::string_view text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool isDecimal(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void replaceAll(std::string& text, std::string_view tag, std::string_view value)
+{
+    if (tag.empty())
+        return;
+    size_t at = text.find(tag);
+    if (at == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size() + value.size() + 64);
+    size_t from = 0;
+    do {
+        out.append(text, from, at - from);
+        out.append(value);
+        from = at + tag.size();
+        at = text.find(tag, from);
+    } while (at != std::string::npos);
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+}
+
+std::string escapeAttribute(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void replaceHeadKeywords(std::string& page, const std::string& keywords)
+{
+    replaceAll(page, tag::headKeywords, metaKeywords(keywords));
+}
+
+void replaceHeadDescription(std::string& page, const std::string& description)
+{
+    replaceAll(page, tag::headDescription, metaDescription(description));
+}
+
+void replaceProductName(std::string& page)
+{
+    if (page.find(tag::productName) != std::string::npos)
+        replaceAll(page, tag::productName, escapeAttribute(productNameVersion()));
+}
+
+void replaceBlogURL(std::string& page)
+{
+    if (page.find(tag::blogURL) != std::string::npos)
+        replaceAll(page, tag::blogURL, escapeAttribute(settings().siteUrl()));
+}
+
+void substituteProductTags(std::string& page)
+{
+    replaceProductName(page);
+    replaceBlogURL(page);
+}
+
+void applyPhraseTable(std::string& page, const std::map<std::string, std::string>* dictionary)
+{
+    if (!dictionary || dictionary->empty())
+        return;
+    size_t at = page.find(tag::transPrefix);
+    if (at == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(page.size());
+    size_t from = 0;
+    while (at != std::string::npos) {
+        size_t phraseStart = at + tag::transPrefix.size();
+        size_t phraseEnd = page.find(tag::transSuffix, phraseStart);
+        if (phraseEnd == std::string::npos)
+            break;
+        auto found = dictionary->find(page.substr(phraseStart, phraseEnd - phraseStart));
+        if (found == dictionary->end()) {
+            // Not a known phrase: keep the marker's first byte and look again right after it,
+            // so that a marker starting inside this one's phrase is still seen.
+            at = page.find(tag::transPrefix, at + 1);
+            continue;
+        }
+        out.append(page, from, at - from);
+        out.append(found->second);
+        from = phraseEnd + tag::transSuffix.size();
+        at = page.find(tag::transPrefix, from);
+    }
+    out.append(page, from, std::string::npos);
+    page.swap(out);
+}
+
+void translatePhrases(std::string& page) { applyPhraseTable(page, siteTextDictionary()); }
+
+const std::string& templateModule(const std::string& templateName, const std::string& moduleName)
+{
+    const auto& templates = settings().templates;
+    auto found = templates.find(templateName);
+    if (found == templates.end())
+        throw MissingTemplateException(fmt::format("template not found: \"{}\"", templateName));
+    auto module = found->second.find(moduleName);
+    if (module == found->second.end())
+        throw MissingTemplateException(
+            fmt::format("template \"{}\" has no module \"{}\"", templateName, moduleName));
+    return module->second;
+}
+
+const std::string& nodeModule(const TreeGuiNode& node, const std::string& moduleName)
+{
+    return templateModule(getTemplateName(node), moduleName);
+}
+
+const std::string& mainIndexModule(const TreeGuiNode& node) { return nodeModule(node, "main_index"); }
+const std::string& htmlHeadModule(const TreeGuiNode& node) { return nodeModule(node, "html_head"); }
+const std::string& bannerHeaderModule(const TreeGuiNode& node) { return nodeModule(node, "banner_header"); }
+const std::string& headerNavModule(const TreeGuiNode& node) { return nodeModule(node, "header_nav"); }
+const std::string& sidebarModule(const TreeGuiNode& node) { return nodeModule(node, "sidebar"); }
+const std::string& aboutMeModule(const TreeGuiNode& node) { return nodeModule(node, "about_me"); }
+const std::string& sidebarCategoriesModule(const TreeGuiNode& node)
+{
+    return nodeModule(node, "sidebar_categories");
+}
+const std::string& sidebarLinksModule(const TreeGuiNode& node) { return nodeModule(node, "sidebar_links"); }
+const std::string& recentEntriesModule(const TreeGuiNode& node) { return nodeModule(node, "recent_entries"); }
+const std::string& bannerFooterModule(const TreeGuiNode& node) { return nodeModule(node, "banner_footer"); }
+const std::string& entrySummaryModule(const TreeGuiNode& node) { return nodeModule(node, "entry_summary"); }
+const std::string& categoryEntryListingModule(const TreeGuiNode& node)
+{
+    return nodeModule(node, "category_entry_listing");
+}
+const std::string& entryListingModule(const TreeGuiNode& node) { return nodeModule(node, "entry_listing"); }
+const std::string& entryModule(const TreeGuiNode& node) { return nodeModule(node, "entry"); }
+const std::string& entryContentModule(const TreeGuiNode& node) { return nodeModule(node, "entry_content"); }
+const std::string& relatedEntriesModule(const TreeGuiNode& node) { return nodeModule(node, "related_entries"); }
+const std::string& pageModule(const TreeGuiNode& node) { return nodeModule(node, "page"); }
+const std::string& pageContentModule(const TreeGuiNode& node) { return nodeModule(node, "page_content"); }
+
+std::string metaKeywords(const std::string& keywords)
+{
+    if (keywords.empty())
+        return {};
+    return R"(<meta name="keywords" content=")" + escapeAttribute(keywords) + R"("/>)";
+}
+
+std::string metaDescription(const std::string& description)
+{
+    if (description.empty())
+        return {};
+    return R"(<meta name="description" content=")" + escapeAttribute(description) + R"("/>)";
+}
+
+std::string productNameVersion()
+{
+    const auto& c = settings();
+    return c.productName() + " " + c.productVersion();
+}
+
+std::string poweredBySidebar(const TreeGuiNode& node)
+{
+    const auto& c = settings();
+    return fmt::format("<div class=\"widget-powered widget\">\n"
+                       "        <div class=\"widget-content\">\n"
+                       "            <a href=\"{0}\" title=\"{1}\"><img src=\"{2}\" alt=\"{1}\" width=\"120\" "
+                       "height=\"75\" /></a>\n"
+                       "        </div>\n"
+                       "    </div>",
+                       escapeAttribute(c.homePageAddress()), escapeAttribute(c.productName()),
+                       escapeAttribute(cssUrl(node) + "tarnwick-120.jpg"));
+}
+
+std::string poweredByFooter()
+{
+    const auto& c = settings();
+    return fmt::format("Powered by <a href=\"{}\">{}</a>&nbsp; Design by <a href=\"{}\">{}</a>",
+                       escapeAttribute(c.homePageAddress()), c.productName(), escapeAttribute(c.designerAddress()),
+                       c.designerName());
+}
+
+std::string firstParagraph(const TreeGuiNode& node)
+{
+    std::string body = rowBody(node.record);
+    size_t lineFeed = body.find('\n');
+    if (lineFeed == std::string::npos)
+        return body;
+    return trimmed(std::string_view(body).substr(0, lineFeed));
+}
+
+std::string cssUrl(const TreeGuiNode& node) { return settings().siteUrl() + "css/" + getTemplateId(node) + "/"; }
+
+std::string stylesUrl(const TreeGuiNode& node) { return cssUrl(node) + "styles.css"; }
+
+std::string cssFolder(const TreeGuiNode& node) { return outputFolder() + "css/" + getTemplateId(node) + "/"; }
+
+std::string templateOutputCssFolder(const RowMap& templateRow)
+{
+    std::string id = rowId(templateRow);
+    if (!isDecimal(id))
+        throw corvel::core::IllegalArgumentException(fmt::format("template id not usable as a folder: \"{}\"", id));
+    return outputFolder() + "css/" + id + "/";
+}
+
+std::string templateFolder(const RowMap& templateRow) { return rowLocale(templateRow); }
+
+std::string templateCssFolder(const RowMap& templateRow) { return templateFolder(templateRow) + "css/"; }
+
+std::string imagesFolder() { return outputFolder() + "images/"; }
+
+std::string downloadFolder() { return outputFolder() + "download/"; }
+
+void deployTemplateCss(const RowMap& templateRow)
+{
+    std::string target = templateOutputCssFolder(templateRow);
+    target.pop_back();
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec)))
+        return;
+    fs::path parent = fs::path(target).parent_path();
+    if (!fs::is_directory(parent))
+        fs::create_directories(parent);  // throws on failure, as promised
+    std::string source = templateCssFolder(templateRow);
+    source.pop_back();
+    if (!fs::is_directory(source, ec))
+        return;  // no style sheets in this template: nothing to copy, tried again next time
+    corvel::io::copyPath(source, target);
+}
+
+void installCssDeployment() { db::templates::setCssDeployer(deployTemplateCss); }
+
+void deployAllTemplateCss()
+{
+    if (auto* model = db::templates::templatesGuiNode())
+        model->deployAllCss();
+}
+
+}  // namespace tarnwick::compileHtml
