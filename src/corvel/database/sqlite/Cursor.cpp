@@ -65,6 +65,8 @@ bool Cursor::stepResult(int rc)
 bool Cursor::execute(std::shared_ptr<Statement> statement)
 {
     checkNotClosed();
+    if (!statement)
+        throw SQLiteDException("Statement Not Available");
     if (&statement->connection() != connection_)
         throw SQLiteDException("Same Connection Required");
     current_ = std::move(statement);

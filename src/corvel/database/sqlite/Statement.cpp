@@ -182,40 +182,53 @@ void Statement::bindDouble(int index, double value)
 
 void Statement::bindText(int index, std::optional<std::string_view> text)
 {
-    checkAvailable();
-    check(sqlite3_bind_text(handle_, index + 1, static_cast<const char*>(dataOrEmpty(text)), byteCount(text),
-                            SQLITE_TRANSIENT));
+    bindTextAs(index, text, true);
 }
 
 void Statement::bindText16(int index, std::optional<std::u16string_view> text)
 {
-    checkAvailable();
-    check(sqlite3_bind_text16(handle_, index + 1, dataOrEmpty(text), byteCount(text), SQLITE_TRANSIENT));
+    bindText16As(index, text, true);
 }
 
 void Statement::bindBlob(int index, std::optional<std::span<const std::uint8_t>> bytes)
 {
-    checkAvailable();
-    check(sqlite3_bind_blob(handle_, index + 1, dataOrEmpty(bytes), byteCount(bytes), SQLITE_TRANSIENT));
+    bindBlobAs(index, bytes, true);
 }
 
 void Statement::bindStaticText(int index, std::optional<std::string_view> text)
 {
-    checkAvailable();
-    check(sqlite3_bind_text(handle_, index + 1, static_cast<const char*>(dataOrEmpty(text)), byteCount(text),
-                            SQLITE_STATIC));
+    bindTextAs(index, text, false);
 }
 
 void Statement::bindStaticText16(int index, std::optional<std::u16string_view> text)
 {
-    checkAvailable();
-    check(sqlite3_bind_text16(handle_, index + 1, dataOrEmpty(text), byteCount(text), SQLITE_STATIC));
+    bindText16As(index, text, false);
 }
 
 void Statement::bindStaticBlob(int index, std::optional<std::span<const std::uint8_t>> bytes)
 {
+    bindBlobAs(index, bytes, false);
+}
+
+void Statement::bindTextAs(int index, std::optional<std::string_view> text, bool copy)
+{
     checkAvailable();
-    check(sqlite3_bind_blob(handle_, index + 1, dataOrEmpty(bytes), byteCount(bytes), SQLITE_STATIC));
+    check(sqlite3_bind_text(handle_, index + 1, static_cast<const char*>(dataOrEmpty(text)), byteCount(text),
+                            copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
+}
+
+void Statement::bindText16As(int index, std::optional<std::u16string_view> text, bool copy)
+{
+    checkAvailable();
+    check(sqlite3_bind_text16(handle_, index + 1, dataOrEmpty(text), byteCount(text),
+                              copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
+}
+
+void Statement::bindBlobAs(int index, std::optional<std::span<const std::uint8_t>> bytes, bool copy)
+{
+    checkAvailable();
+    check(sqlite3_bind_blob(handle_, index + 1, dataOrEmpty(bytes), byteCount(bytes),
+                            copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
 }
 
 void Statement::bindNull(int index)

@@ -135,6 +135,10 @@ public:
 
 private:
     void check(int rc) const;
+    // copy false: the engine reads the caller's memory (the Static binders).
+    void bindTextAs(int index, std::optional<std::string_view> text, bool copy);
+    void bindText16As(int index, std::optional<std::u16string_view> text, bool copy);
+    void bindBlobAs(int index, std::optional<std::span<const std::uint8_t>> bytes, bool copy);
 
     Connection* connection_;
     sqlite3_stmt* handle_ = nullptr;

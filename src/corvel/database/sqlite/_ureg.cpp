@@ -380,21 +380,43 @@ int UserCollationProxy::compare(std::string_view a, std::string_view b)
 
 // ---- registration on the connection
 
+namespace {
+
+// Registers a function or aggregate object with the engine, then in the table.
+template <class T>
+void addFunction(sqlite3* db, std::map<std::string, std::shared_ptr<T>>& table, const std::shared_ptr<T>& object,
+                 void (*scalar)(sqlite3_context*, int, sqlite3_value**),
+                 void (*step)(sqlite3_context*, int, sqlite3_value**), void (*final)(sqlite3_context*))
+{
+    std::string name = object->name();
+    int argCount = object->argCount();
+    int encoding = object->encoding();
+    // On a refusal the engine releases the registration itself.
+    int rc = sqlite3_create_function_v2(db, name.c_str(), argCount, encoding, new Registration<T>{object, db},
+                                        scalar, step, final, destroyRegistration<T>);
+    if (rc != SQLITE_OK)
+        throw SQLiteVMException(rc);
+    storeRegistration(table, object, name, argCount, encoding);
+}
+
+template <class T>
+void removeFunctionFrom(sqlite3* db, std::map<std::string, std::shared_ptr<T>>& table, const std::string& name,
+                        int argCount, int encoding, const char* notExist)
+{
+    int rc = sqlite3_create_function(db, name.c_str(), argCount, encoding, nullptr, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLiteVMException(rc);
+    dropRegistration(table, name, argCount, encoding, notExist);
+}
+
+}  // namespace
+
 void Connection::createFunction(std::shared_ptr<IUserFunction> function)
 {
     if (!function)
         throw SQLiteDException("User Function NULL");
     checkAvailable();
-    std::string name = function->name();
-    int argCount = function->argCount();
-    int encoding = function->encoding();
-    // On a refusal the engine releases the registration itself.
-    int rc = sqlite3_create_function_v2(handle_, name.c_str(), argCount, encoding,
-                                        new Registration<IUserFunction>{function, handle_}, scalarCallback,
-                                        nullptr, nullptr, destroyRegistration<IUserFunction>);
-    if (rc != SQLITE_OK)
-        throw SQLiteVMException(rc);
-    storeRegistration(functions_, function, name, argCount, encoding);
+    addFunction(handle_, functions_, function, scalarCallback, nullptr, nullptr);
 }
 
 void Connection::createFunction(FunctionCode code, const std::string& name, int argCount, int encoding)
@@ -410,10 +432,7 @@ void Connection::removeFunction(const IUserFunction& function)
 void Connection::removeFunction(const std::string& name, int argCount, int encoding)
 {
     checkAvailable();
-    int rc = sqlite3_create_function(handle_, name.c_str(), argCount, encoding, nullptr, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw SQLiteVMException(rc);
-    dropRegistration(functions_, name, argCount, encoding, "User Function Not Exist");
+    removeFunctionFrom(handle_, functions_, name, argCount, encoding, "User Function Not Exist");
 }
 
 void Connection::createAggregate(std::shared_ptr<IUserAggregate> aggregate)
@@ -421,15 +440,7 @@ void Connection::createAggregate(std::shared_ptr<IUserAggregate> aggregate)
     if (!aggregate)
         throw SQLiteDException("User Aggregate NULL");
     checkAvailable();
-    std::string name = aggregate->name();
-    int argCount = aggregate->argCount();
-    int encoding = aggregate->encoding();
-    int rc = sqlite3_create_function_v2(handle_, name.c_str(), argCount, encoding,
-                                        new Registration<IUserAggregate>{aggregate, handle_}, nullptr,
-                                        stepCallback, finalCallback, destroyRegistration<IUserAggregate>);
-    if (rc != SQLITE_OK)
-        throw SQLiteVMException(rc);
-    storeRegistration(aggregates_, aggregate, name, argCount, encoding);
+    addFunction(handle_, aggregates_, aggregate, nullptr, stepCallback, finalCallback);
 }
 
 void Connection::createAggregate(AggregateStepCode step, AggregateFinalCode final, const std::string& name,
@@ -446,10 +457,7 @@ void Connection::removeAggregate(const IUserAggregate& aggregate)
 void Connection::removeAggregate(const std::string& name, int argCount, int encoding)
 {
     checkAvailable();
-    int rc = sqlite3_create_function(handle_, name.c_str(), argCount, encoding, nullptr, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw SQLiteVMException(rc);
-    dropRegistration(aggregates_, name, argCount, encoding, "User Aggregate Not Exist");
+    removeFunctionFrom(handle_, aggregates_, name, argCount, encoding, "User Aggregate Not Exist");
 }
 
 void Connection::createCollation(std::shared_ptr<IUserCollation> collation)
