@@ -76,6 +76,11 @@ std::map<std::string, Dictionary> loadDictionaries(const std::string& folder, co
 // name, each name taken before its last "."; unreadable entries are logged and skipped.
 std::map<std::string, Dictionary> loadTemplateFolder(const std::string& folder);
 
+// (English display name, culture name) for each "<culture>.properties" file directly in the
+// folder, by file name compared case-insensitively (a folder listing has no order); a file
+// named after no culture with a non-empty name in `cultures` is logged and left out.
+std::vector<std::pair<std::string, std::string>> localeChoicesIn(const std::string& folder, const RowMap& cultures);
+
 // A page-file extension the program accepts: 1 to 10 ASCII letters and digits. Anything else
 // could lead a page file out of its folder.
 bool isValidFileExtension(const std::string& extension);
@@ -149,9 +154,7 @@ public:
     // Opens the home page / an address in the user's web browser (reports nothing).
     virtual void openHomePage() const;
     virtual void openUrl(const std::string& address) const;
-    // (English display name, culture name) of each "<culture>.properties" of localeFolder()
-    // named after a known culture, by file name compared case-insensitively; other files are
-    // logged.
+    // localeChoicesIn(localeFolder(), cultures).
     virtual std::vector<std::pair<std::string, std::string>> localeChoices() const;
 
     // Built-in texts.

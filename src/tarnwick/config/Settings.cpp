@@ -201,12 +201,12 @@ void Config::openHomePage() const { openUrl(homePageAddress()); }
 
 void Config::openUrl(const std::string& address) const { corvel::sys::win32::shellOpen(address); }
 
-std::vector<std::pair<std::string, std::string>> Config::localeChoices() const
+std::vector<std::pair<std::string, std::string>> localeChoicesIn(const std::string& folder, const RowMap& cultures)
 {
     // A folder listing has no order of its own; sorting keeps the drop-down stable.
     std::vector<fs::path> files;
     std::error_code ec;
-    for (fs::directory_iterator it(localeFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_directory(ec) && it->path().extension() == ".properties")
             files.push_back(it->path());
     }
@@ -227,6 +227,11 @@ std::vector<std::pair<std::string, std::string>> Config::localeChoices() const
         choices.emplace_back(name, culture);
     }
     return choices;
+}
+
+std::vector<std::pair<std::string, std::string>> Config::localeChoices() const
+{
+    return localeChoicesIn(localeFolder(), cultures);
 }
 
 std::string Config::productName() const { return "Tarnwick"; }

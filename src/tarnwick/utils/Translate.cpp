@@ -313,10 +313,12 @@ std::string formatModifiedOn(const std::string& layout, const RowMap& record)
 std::string joinTexts(std::initializer_list<std::string_view> texts)
 {
     std::string out;
+    bool first = true;
     for (auto t : texts) {
-        if (&t != texts.begin())
+        if (!first)
             out += ' ';
         out += t;
+        first = false;
     }
     return out;
 }
