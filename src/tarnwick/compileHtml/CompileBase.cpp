@@ -98,10 +98,9 @@ std::string pageContent(const TreeGuiNode& page)
 
 void replaceCategoryTags(std::string& text, const TreeGuiNode& entry)
 {
-    NodePtr parent = entry.parentNode();
-    bool shown = parent && isPublished(parent);
-    replaceCategoryArchiveLink(text, shown ? escapeAttribute(urlOrEmpty(*parent)) : std::string());
-    replaceCategoryLabel(text, shown ? parent->getTitle() : std::string());
+    NodePtr parent = getPublishedParent(entry);
+    replaceCategoryArchiveLink(text, parent ? escapeAttribute(urlOrEmpty(*parent)) : std::string());
+    replaceCategoryLabel(text, parent ? parent->getTitle() : std::string());
 }
 
 std::string entryListingItem(const TreeGuiNode& entry)

@@ -106,7 +106,7 @@ std::string entryContent(const TreeGuiNode& entry);
 void insertEntryBodyCenter(std::string& html, const TreeGuiNode& node);
 
 // "<tw:CategoryArchiveLink>" and "<tw:CategoryLabel>" become the address and title of the
-// entry's parent; empty for a draft parent, which has no page.
+// entry's published parent (getPublishedParent).
 void replaceCategoryTags(std::string& text, const TreeGuiNode& entry);
 // One item of an entry listing: address, title and creation date.
 std::string entryListingItem(const TreeGuiNode& entry);

@@ -45,7 +45,7 @@ std::shared_ptr<const TreeGuiNode> navOwner(const TreeGuiNode& node)
 {
     std::shared_ptr<const TreeGuiNode> at = node.shared_from_this();
     while (at && !at->isRoot()) {
-        if (!rowNav(at->record).empty())
+        if (!rowNav(at->record).empty() && isPublished(at.get()))
             return at;
         at = at->parentNode();
     }
@@ -211,8 +211,16 @@ std::string getHeadTitle(const TreeGuiNode& node)
 {
     if (node.isRoot())
         return node.getTitle();
-    NodePtr parent = node.parentNode();
+    NodePtr parent = getPublishedParent(node);
     return node.getTitle() + ", " + (parent ? parent->getTitle() : settings().siteName());
+}
+
+NodePtr getPublishedParent(const TreeGuiNode& node)
+{
+    NodePtr parent = node.parentNode();
+    while (parent && !parent->isRoot() && !isPublished(parent))
+        parent = parent->parentNode();
+    return parent;
 }
 
 std::string outputFolder()

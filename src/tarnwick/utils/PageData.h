@@ -49,8 +49,9 @@ std::string getAuthorName(const TreeGuiNode& node);
 std::string getLinksHtml(TreeGuiNode& node, bool reload);
 std::string getNavHtml(TreeGuiNode& node, bool reload);
 
-// The navigation owner is the nearest node from this one upwards whose own "nav" is not
-// empty; without one below the root these answer siteUrl, siteName and siteDescription.
+// The navigation owner is the nearest published node from this one upwards whose own "nav" is
+// not empty; without one below the root these answer siteUrl, siteName and siteDescription.
+// (A draft has no page, so it never names the site's header.)
 std::string getNavUrl(const TreeGuiNode& node);
 std::string getNavTitle(const TreeGuiNode& node);
 std::string getNavDescription(const TreeGuiNode& node);
@@ -58,8 +59,11 @@ std::string getNavDescription(const TreeGuiNode& node);
 // Own value (not inherited); the root answers siteKeywords / siteDescription.
 std::string getKeywords(const TreeGuiNode& node);
 std::string getDescription(const TreeGuiNode& node);
-// The root: the site name; any other node: its title, ", " and its parent's title.
+// The root: the site name; any other node: its title, ", " and its published parent's title.
 std::string getHeadTitle(const TreeGuiNode& node);
+// The nearest ancestor that is published (the root is): the level a page is filed under. A
+// draft category has no page and lends its published nodes neither its title nor its address.
+NodePtr getPublishedParent(const TreeGuiNode& node);
 
 // The outputDirectory setting, ending in "/" (one is added when the setting lacks it, so that
 // a folder typed without it never puts pages beside the output folder).
