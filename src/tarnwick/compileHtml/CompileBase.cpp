@@ -1,5 +1,6 @@
 #include "tarnwick/compileHtml/CompileBase.h"
 
+#include "tarnwick/compileHtml/CompileRun.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
@@ -12,8 +13,7 @@
 
 #include <fmt/format.h>
 
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 namespace tarnwick::compileHtml {
 
@@ -45,9 +45,12 @@ std::string createdOn(const TreeGuiNode& node, const std::string& layout)
     // A whole site shows each date in a handful of layouts many times over (listings, recent
     // and related entries); building a culture's date formatter is what costs, so the texts
     // are kept per locale, layout and stored time. They depend on nothing else.
-    using Key = std::tuple<std::string, std::string, std::string>;
-    static std::map<Key, std::string> made;
-    Key key{settings().siteLocale(), layout, rowCreatedOn(node.record)};
+    static std::unordered_map<std::string, std::string> made;
+    std::string key = settings().siteLocale();
+    key += '\n';
+    key += layout;
+    key += '\n';
+    key += rowCreatedOn(node.record);
     auto found = made.find(key);
     if (found != made.end())
         return found->second;
@@ -157,6 +160,8 @@ CompileBase::CompileBase(TreeGuiNode& node) : node_(node) {}
 void CompileBase::load()
 {
     loadTemplate();
+    // Room for the page as it grows, so that the includes seldom move it.
+    page().reserve(page().size() + 64 * 1024);
     loadLists();
     loadCategories();
 }
@@ -291,16 +296,19 @@ std::string CompileBase::widgetArchiveCategory()
 {
     if (node_.categoryNodes.empty())
         return {};
-    std::string items;
-    for (const NodePtr& category : node_.categoryNodes)
-        if (category)
-            items += categoryItem(*category);
-    NodePtr ancestor = node_.parentNode();
-    if (ancestor && rowChildType(node_.record) == childTypeNone)
-        ancestor = ancestor->parentNode();
-    for (; ancestor; ancestor = ancestor->isRoot() ? nullptr : ancestor->parentNode())
-        items += ancestorItem(*ancestor);
-    return items;
+    NodePtr first = node_.parentNode();
+    if (first && rowChildType(node_.record) == childTypeNone)
+        first = first->parentNode();
+    // Every page of a category level shows the same widget: made once per compile run.
+    return CompileRun::categoryWidget(node_.categoryNodes, first.get(), [&] {
+        std::string items;
+        for (const NodePtr& category : node_.categoryNodes)
+            if (category)
+                items += categoryItem(*category);
+        for (NodePtr ancestor = first; ancestor; ancestor = ancestor->isRoot() ? nullptr : ancestor->parentNode())
+            items += ancestorItem(*ancestor);
+        return items;
+    });
 }
 
 namespace {

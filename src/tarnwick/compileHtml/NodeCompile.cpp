@@ -4,6 +4,7 @@
 #include "tarnwick/compileHtml/CompileEntry.h"
 #include "tarnwick/compileHtml/CompileMainIndex.h"
 #include "tarnwick/compileHtml/CompilePage.h"
+#include "tarnwick/compileHtml/CompileRun.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/tree/TreeGet.h"
 #include "tarnwick/utils/Fields.h"
@@ -123,6 +124,21 @@ void checkInsideOutputFolder(const std::string& file)
         throw std::runtime_error("page path outside the output folder: " + file);
 }
 
+// The lists a page compile leaves on its node that hold nodes outside the node's own subtree
+// (its recent entries, its category level, an entry's sibling list) are dropped when the
+// compile ends: every compile makes them afresh, and kept they would tie siblings and
+// parents to each other in rings of shared pointers that outlive the tree.
+struct ForeignListsRelease {
+    TreeGuiNode& node;
+    ~ForeignListsRelease()
+    {
+        node.recentEntryNodes.clear();
+        node.categoryNodes.clear();
+        if (rowChildType(node.record) == childTypeNone)
+            node.entryNodes.clear();
+    }
+};
+
 NodePtr grandparentOf(const TreeGuiNode& node)
 {
     NodePtr parent = node.parentNode();
@@ -177,6 +193,8 @@ PageResult compilePage(TreeGuiNode& node, bool write)
 {
     if (!isPublished(&node))
         return PageResult::Skipped;
+    CompileRun run;
+    ForeignListsRelease release{node};
     try {
         resetNodeLists(node);
         resetTexts(node);
@@ -209,10 +227,15 @@ bool writeHtml(TreeGuiNode& node)
 
 CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive)
 {
+    CompileRun run;
     CompileCount count;
     NodeList children = node.getChildren();
-    for (const NodePtr& child : children)
+    for (const NodePtr& child : children) {
         count.add(compilePage(*child, write));
+        // Written pages are not kept in memory: a whole site would hold every page at once.
+        if (write)
+            std::string().swap(child->html);
+    }
     if (recursive)
         for (const NodePtr& child : children)
             count += compileChildren(*child, write, true);

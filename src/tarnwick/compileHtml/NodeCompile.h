@@ -53,7 +53,8 @@ bool compileHtml(TreeGuiNode& node, bool write);
 // has no output file, when the path leaves the output folder, or when writing fails; the
 // old page is then untouched.
 bool writeHtml(TreeGuiNode& node);
-// compilePage of every child, then (recursive) compileChildren of every child.
+// compilePage of every child, then (recursive) compileChildren of every child. With write,
+// a child's page text is dropped from memory once it is written.
 CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive);
 
 // Nodes for the sidebar's category widget (by child_type: the own children, the parent's,

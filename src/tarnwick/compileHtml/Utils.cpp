@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -45,26 +46,61 @@ bool isDecimal(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The first occurrence of what in text at or after from, or npos. glibc's memmem skips
+// through HTML much faster than a search that stops at every "<".
+size_t findIn(const std::string& text, std::string_view what, size_t from)
+{
+    if (from > text.size())
+        return std::string::npos;
+    const void* found = ::memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : std::string::npos;
+}
+
+}  // namespace
+
+namespace {
+
+// replaceAll for a text whose first occurrence of tag is known to start at `at`.
+void replaceFrom(std::string& text, std::string_view tag, std::string_view value, size_t at)
+{
+    size_t next = findIn(text, tag, at + tag.size());
+    if (next == std::string::npos) {
+        // The usual case, an include or a tag that stands once: in place, no new text.
+        text.replace(at, tag.size(), value);
+        return;
+    }
+    std::string out;
+    out.reserve(text.size() + 2 * value.size());
+    out.append(text, 0, at);
+    out.append(value);
+    size_t from = at + tag.size();
+    for (at = next; at != std::string::npos; at = findIn(text, tag, from)) {
+        out.append(text, from, at - from);
+        out.append(value);
+        from = at + tag.size();
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+}
+
+// replaceAll whose value is made only when the tag is there.
+template <typename Make>
+void replaceMade(std::string& text, std::string_view tag, Make make)
+{
+    size_t at = findIn(text, tag, 0);
+    if (at != std::string::npos)
+        replaceFrom(text, tag, make(), at);
+}
+
 }  // namespace
 
 void replaceAll(std::string& text, std::string_view tag, std::string_view value)
 {
     if (tag.empty())
         return;
-    size_t at = text.find(tag);
-    if (at == std::string::npos)
-        return;
-    std::string out;
-    out.reserve(text.size() + value.size() + 64);
-    size_t from = 0;
-    do {
-        out.append(text, from, at - from);
-        out.append(value);
-        from = at + tag.size();
-        at = text.find(tag, from);
-    } while (at != std::string::npos);
-    out.append(text, from, std::string::npos);
-    text.swap(out);
+    size_t at = findIn(text, tag, 0);
+    if (at != std::string::npos)
+        replaceFrom(text, tag, value, at);
 }
 
 std::string escapeAttribute(std::string_view text)
@@ -96,14 +132,12 @@ void replaceHeadDescription(std::string& page, const std::string& description)
 
 void replaceProductName(std::string& page)
 {
-    if (page.find(tag::productName) != std::string::npos)
-        replaceAll(page, tag::productName, escapeAttribute(productNameVersion()));
+    replaceMade(page, tag::productName, [] { return escapeAttribute(productNameVersion()); });
 }
 
 void replaceBlogURL(std::string& page)
 {
-    if (page.find(tag::blogURL) != std::string::npos)
-        replaceAll(page, tag::blogURL, escapeAttribute(settings().siteUrl()));
+    replaceMade(page, tag::blogURL, [] { return escapeAttribute(settings().siteUrl()); });
 }
 
 void substituteProductTags(std::string& page)
@@ -116,7 +150,7 @@ void applyPhraseTable(std::string& page, const std::map<std::string, std::string
 {
     if (!dictionary || dictionary->empty())
         return;
-    size_t at = page.find(tag::transPrefix);
+    size_t at = findIn(page, tag::transPrefix, 0);
     if (at == std::string::npos)
         return;
     std::string out;
@@ -124,20 +158,20 @@ void applyPhraseTable(std::string& page, const std::map<std::string, std::string
     size_t from = 0;
     while (at != std::string::npos) {
         size_t phraseStart = at + tag::transPrefix.size();
-        size_t phraseEnd = page.find(tag::transSuffix, phraseStart);
+        size_t phraseEnd = findIn(page, tag::transSuffix, phraseStart);
         if (phraseEnd == std::string::npos)
             break;
         auto found = dictionary->find(page.substr(phraseStart, phraseEnd - phraseStart));
         if (found == dictionary->end()) {
             // Not a known phrase: keep the marker's first byte and look again right after it,
             // so that a marker starting inside this one's phrase is still seen.
-            at = page.find(tag::transPrefix, at + 1);
+            at = findIn(page, tag::transPrefix, at + 1);
             continue;
         }
         out.append(page, from, at - from);
         out.append(found->second);
         from = phraseEnd + tag::transSuffix.size();
-        at = page.find(tag::transPrefix, from);
+        at = findIn(page, tag::transPrefix, from);
     }
     out.append(page, from, std::string::npos);
     page.swap(out);
