@@ -73,6 +73,12 @@ TEST_F(PageData, AddressesAndFilesLieFlatBelowTheOutputFolder)
     set("outputDirectory", outputDir().string());
     EXPECT_EQ(getOutputFile(*about), out + "about-us/index.html");
 
+    // The extension is letters and digits only; anything else reads as "html".
+    set("fileExtension", "php");
+    EXPECT_EQ(getOutputFile(*about), out + "about-us/index.php");
+    set("fileExtension", "../x");
+    EXPECT_EQ(getOutputFile(*about), out + "about-us/index.html");
+
     NodePtr unnamed = category->createDefaultEntry();
     EXPECT_EQ(getUrl(*unnamed), std::nullopt);
     EXPECT_EQ(getOutputFolder(*unnamed), std::nullopt);

@@ -13,13 +13,20 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
 #include <unordered_map>
 
 namespace tarnwick::compileHtml {
 
 namespace {
 
-const config::Config& settings() { return *config::config(); }
+const config::Config& settings()
+{
+    auto* c = config::config();
+    if (!c)
+        throw std::logic_error("configuration not loaded");
+    return *c;
+}
 
 // The type code a node's own record holds.
 bool hasType(const TreeGuiNode& node, const char* type) { return rowType(node.record) == type; }
