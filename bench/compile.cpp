@@ -4,10 +4,10 @@
 //
 // Without arguments it runs 100 x 100 and then 200 x 100 entries, each in a child process
 // with its own temporary data folder, and prints the ratio of the two compile times (linear
-// growth means about 2; processor time, so that a busy machine does not blur it). Each entry has a Markdown body of about 2 KB. The database and the
-// tree are built first (not timed); the timed part is what the Compile command does for the
-// whole site: the home page, then every page below the root, written to the output folder
-// (best of three).
+// growth means about 2; processor time, so that a busy machine blurs it less). Each entry
+// has a Markdown body of about 2 KB. The database and the tree are built first (not timed);
+// the timed part is what the Compile command does for the whole site: the home page, then
+// every page below the root, written to the output folder (best of three).
 #include "corvel/database/sqlite/Cursor.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/compileHtml/Utils.h"

@@ -20,14 +20,6 @@ namespace tarnwick::compileHtml {
 
 namespace {
 
-const config::Config& settings()
-{
-    auto* c = config::config();
-    if (!c)
-        throw std::logic_error("configuration not loaded");
-    return *c;
-}
-
 // The type code a node's own record holds.
 bool hasType(const TreeGuiNode& node, const char* type) { return rowType(node.record) == type; }
 
@@ -53,7 +45,7 @@ std::string createdOn(const TreeGuiNode& node, const std::string& layout)
     // and related entries); building a culture's date formatter is what costs, so the texts
     // are kept per locale, layout and stored time. They depend on nothing else.
     static std::unordered_map<std::string, std::string> made;
-    std::string key = settings().siteLocale();
+    std::string key = siteSettings().siteLocale();
     key += '\n';
     key += layout;
     key += '\n';
@@ -148,8 +140,9 @@ std::string getStickyContent(const TreeGuiNode& node)
             if (!sticky || !isPublished(sticky))
                 continue;
             if (hasType(*sticky, typeEntry)) {
-                entries += fmt::format(R"(<h2 class="asset-name entry-title">{}: <a href="{}" rel="bookmark">{}</a></h2>)",
-                                       trSite("Sticky"), escapeAttribute(urlOrEmpty(*sticky)), sticky->getTitle());
+                entries += fmt::format(
+                    R"(<h2 class="asset-name entry-title">{}: <a href="{}" rel="bookmark">{}</a></h2>)",
+                    trSite("Sticky"), escapeAttribute(urlOrEmpty(*sticky)), sticky->getTitle());
             } else if (hasType(*sticky, typePage)) {
                 pages += pageContent(*sticky);
             }
@@ -194,7 +187,7 @@ bool CompileBase::compile()
     try {
         replaceIncludeHtmlHead(page(), htmlHead());
         replaceHeadTitle(page(), headTitle());
-        replacePageLayout(page(), escapeAttribute(settings().pageLayout()));
+        replacePageLayout(page(), escapeAttribute(siteSettings().pageLayout()));
         replaceIncludeBannerHeader(page(), bannerHeader());
         substituteAlphaInner();
         replaceIncludeSidebar(page(), sidebar());
@@ -368,7 +361,7 @@ std::string CompileBase::widgetRecentEntries()
 {
     const NodeList& recent = node_.recentEntryNodes;
     std::string items;
-    std::size_t limit = static_cast<std::size_t>(settings().maxRecentItems());
+    std::size_t limit = static_cast<std::size_t>(siteSettings().maxRecentItems());
     for (std::size_t i = 0; i < recent.size() && i < limit; ++i) {
         const NodePtr& entry = recent[i];
         if (!entry || !isPublished(entry))

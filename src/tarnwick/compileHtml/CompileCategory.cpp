@@ -32,7 +32,7 @@ void CompileCategory::archiveNavigation()
     replaceArchivePrevious(page(), archivePrevious());
     replaceArchiveNext(page(), archiveNext());
     replaceMainIndexURL(page(), escapeAttribute(mainIndexUrl()));
-    replaceBlogName(page(), config::config()->siteName());
+    replaceBlogName(page(), siteSettings().siteName());
 }
 
 std::string CompileCategory::entryListing()
@@ -79,6 +79,6 @@ std::string CompileCategory::archiveNext()
                        escapeAttribute(title), title);
 }
 
-std::string CompileCategory::mainIndexUrl() { return config::config()->siteUrl(); }
+std::string CompileCategory::mainIndexUrl() { return siteSettings().siteUrl(); }
 
 }  // namespace tarnwick::compileHtml

@@ -67,7 +67,7 @@ std::string CompileMainIndex::getEntrySummary()
     std::string summaries;
     try {
         const NodeList& entries = node_.entryNodes;
-        const auto& c = *config::config();
+        const auto& c = siteSettings();
         std::size_t limit = static_cast<std::size_t>(c.entryListingDefault());
         bool useContinueReading = c.useContinueReading();
         for (std::size_t i = 0; i < entries.size() && i < limit; ++i) {

@@ -21,26 +21,6 @@ namespace tarnwick::compileHtml {
 
 namespace {
 
-const config::Config& settings()
-{
-    auto* c = config::config();
-    if (!c)
-        throw std::logic_error("configuration not loaded");
-    return *c;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string trimmed(std::string_view text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 bool isDecimal(const std::string& text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -137,7 +117,7 @@ void replaceProductName(std::string& page)
 
 void replaceBlogURL(std::string& page)
 {
-    replaceMade(page, tag::blogURL, [] { return escapeAttribute(settings().siteUrl()); });
+    replaceMade(page, tag::blogURL, [] { return escapeAttribute(siteSettings().siteUrl()); });
 }
 
 void substituteProductTags(std::string& page)
@@ -181,7 +161,7 @@ void translatePhrases(std::string& page) { applyPhraseTable(page, siteTextDictio
 
 const std::string& templateModule(const std::string& templateName, const std::string& moduleName)
 {
-    const auto& templates = settings().templates;
+    const auto& templates = siteSettings().templates;
     auto found = templates.find(templateName);
     if (found == templates.end())
         throw MissingTemplateException(fmt::format("template not found: \"{}\"", templateName));
@@ -238,13 +218,13 @@ std::string metaDescription(const std::string& description)
 
 std::string productNameVersion()
 {
-    const auto& c = settings();
+    const auto& c = siteSettings();
     return c.productName() + " " + c.productVersion();
 }
 
 std::string poweredBySidebar(const TreeGuiNode& node)
 {
-    const auto& c = settings();
+    const auto& c = siteSettings();
     return fmt::format("<div class=\"widget-powered widget\">\n"
                        "        <div class=\"widget-content\">\n"
                        "            <a href=\"{0}\" title=\"{1}\"><img src=\"{2}\" alt=\"{1}\" width=\"120\" "
@@ -257,7 +237,7 @@ std::string poweredBySidebar(const TreeGuiNode& node)
 
 std::string poweredByFooter()
 {
-    const auto& c = settings();
+    const auto& c = siteSettings();
     return fmt::format("Powered by <a href=\"{}\">{}</a>&nbsp; Design by <a href=\"{}\">{}</a>",
                        escapeAttribute(c.homePageAddress()), c.productName(), escapeAttribute(c.designerAddress()),
                        c.designerName());
@@ -269,10 +249,10 @@ std::string firstParagraph(const TreeGuiNode& node)
     size_t lineFeed = body.find('\n');
     if (lineFeed == std::string::npos)
         return body;
-    return trimmed(std::string_view(body).substr(0, lineFeed));
+    return trimBlank(body.substr(0, lineFeed));
 }
 
-std::string cssUrl(const TreeGuiNode& node) { return settings().siteUrl() + "css/" + getTemplateId(node) + "/"; }
+std::string cssUrl(const TreeGuiNode& node) { return siteSettings().siteUrl() + "css/" + getTemplateId(node) + "/"; }
 
 std::string stylesUrl(const TreeGuiNode& node) { return cssUrl(node) + "styles.css"; }
 

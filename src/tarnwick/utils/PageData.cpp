@@ -1,6 +1,5 @@
 #include "tarnwick/utils/PageData.h"
 
-#include "tarnwick/config/Config.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/utils/Fields.h"
@@ -11,15 +10,15 @@
 
 namespace tarnwick {
 
-namespace {
-
-const config::Config& settings()
+const config::Config& siteSettings()
 {
     auto* c = config::config();
     if (!c)
         throw std::logic_error("configuration not loaded");
     return *c;
 }
+
+namespace {
 
 // The own value of the nearest node from this one upwards that has one; the site's value
 // when the walk reaches the root (or a node outside the tree) without finding one.
@@ -37,7 +36,7 @@ std::string inherited(const TreeGuiNode& node, Own own, Site site)
             break;
         at = hold.get();
     }
-    return site(settings());
+    return site(siteSettings());
 }
 
 // The nearest non-root node from this one upwards whose own "nav" is not empty.
@@ -182,29 +181,29 @@ std::string getNavHtml(TreeGuiNode& node, bool reload)
 std::string getNavUrl(const TreeGuiNode& node)
 {
     auto owner = navOwner(node);
-    return owner ? urlOrEmpty(*owner) : settings().siteUrl();
+    return owner ? urlOrEmpty(*owner) : siteSettings().siteUrl();
 }
 
 std::string getNavTitle(const TreeGuiNode& node)
 {
     auto owner = navOwner(node);
-    return owner ? owner->getTitle() : settings().siteName();
+    return owner ? owner->getTitle() : siteSettings().siteName();
 }
 
 std::string getNavDescription(const TreeGuiNode& node)
 {
     auto owner = navOwner(node);
-    return owner ? rowDescription(owner->record) : settings().siteDescription();
+    return owner ? rowDescription(owner->record) : siteSettings().siteDescription();
 }
 
 std::string getKeywords(const TreeGuiNode& node)
 {
-    return node.isRoot() ? settings().siteKeywords() : rowKeywords(node.record);
+    return node.isRoot() ? siteSettings().siteKeywords() : rowKeywords(node.record);
 }
 
 std::string getDescription(const TreeGuiNode& node)
 {
-    return node.isRoot() ? settings().siteDescription() : rowDescription(node.record);
+    return node.isRoot() ? siteSettings().siteDescription() : rowDescription(node.record);
 }
 
 std::string getHeadTitle(const TreeGuiNode& node)
@@ -212,7 +211,7 @@ std::string getHeadTitle(const TreeGuiNode& node)
     if (node.isRoot())
         return node.getTitle();
     NodePtr parent = getPublishedParent(node);
-    return node.getTitle() + ", " + (parent ? parent->getTitle() : settings().siteName());
+    return node.getTitle() + ", " + (parent ? parent->getTitle() : siteSettings().siteName());
 }
 
 NodePtr getPublishedParent(const TreeGuiNode& node)
@@ -225,7 +224,7 @@ NodePtr getPublishedParent(const TreeGuiNode& node)
 
 std::string outputFolder()
 {
-    std::string folder = settings().outputDirectory();
+    std::string folder = siteSettings().outputDirectory();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
@@ -247,11 +246,11 @@ std::optional<std::string> folderName(const TreeGuiNode& node)
 std::optional<std::string> getUrl(const TreeGuiNode& node)
 {
     if (node.isRoot())
-        return settings().siteUrl();
+        return siteSettings().siteUrl();
     auto name = folderName(node);
     if (!name)
         return std::nullopt;
-    return settings().siteUrl() + *name + "/";
+    return siteSettings().siteUrl() + *name + "/";
 }
 
 std::optional<std::string> getOutputFolder(const TreeGuiNode& node)
@@ -269,7 +268,7 @@ std::optional<std::string> getOutputFile(const TreeGuiNode& node)
     auto folder = getOutputFolder(node);
     if (!folder)
         return std::nullopt;
-    return *folder + "index." + settings().fileExtension();
+    return *folder + "index." + siteSettings().fileExtension();
 }
 
 std::string urlOrEmpty(const TreeGuiNode& node) { return getUrl(node).value_or(std::string()); }

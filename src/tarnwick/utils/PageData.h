@@ -11,6 +11,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "tarnwick/config/Config.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 
 #include <optional>
@@ -20,6 +21,10 @@ namespace tarnwick {
 
 using db::tree::NodePtr;
 using db::tree::TreeGuiNode;
+
+// The configuration object, whose accessors give the site's settings; throws
+// std::logic_error before start-up made it.
+const config::Config& siteSettings();
 
 // Inherited texts.
 std::string getLinks(const TreeGuiNode& node);
