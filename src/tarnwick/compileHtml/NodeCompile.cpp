@@ -242,7 +242,7 @@ CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive)
     return count;
 }
 
-NodeList getCategoryNodes(TreeGuiNode& node)
+const NodeList& getCategoryNodes(TreeGuiNode& node)
 {
     try {
         std::string childType = rowChildType(node.record);
@@ -279,7 +279,7 @@ NodeList getRelatedEntriesNodes(TreeGuiNode& node)
     return related;
 }
 
-NodeList getRecentEntryNodes(TreeGuiNode& node)
+const NodeList& getRecentEntryNodes(TreeGuiNode& node)
 {
     try {
         NodePtr level;
@@ -297,7 +297,7 @@ NodeList getRecentEntryNodes(TreeGuiNode& node)
     return node.recentEntryNodes;
 }
 
-NodeList getEntryNodes(TreeGuiNode& node, bool reload)
+const NodeList& getEntryNodes(TreeGuiNode& node, bool reload)
 {
     try {
         std::string childType = rowChildType(node.record);

@@ -10,7 +10,8 @@
 // path is checked to lie inside the output folder first.
 //
 // The list operations cache their result on the node (entryNodes, recentEntryNodes,
-// categoryNodes); a failure is logged and the list is returned as far as it got.
+// categoryNodes) and return that field; a failure is logged and the list is returned as far
+// as it got.
 // User-interface thread only.
 #pragma once
 
@@ -59,16 +60,16 @@ CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive);
 
 // Nodes for the sidebar's category widget (by child_type: the own children, the parent's,
 // or the grandparent's).
-NodeList getCategoryNodes(TreeGuiNode& node);
+const NodeList& getCategoryNodes(TreeGuiNode& node);
 // The nearest earlier published sibling, then up to 9 later published siblings.
 NodeList getRelatedEntriesNodes(TreeGuiNode& node);
 // The entry list of the node's category level (the root's own, a category's parent's, an
 // entry's or page's grandparent's).
-NodeList getRecentEntryNodes(TreeGuiNode& node);
+const NodeList& getRecentEntryNodes(TreeGuiNode& node);
 // The node's entry list: for a node whose children are categories (and the root) the first
 // 100 published entries below it in the site's entry order, cached unless reload (an id not
 // found in the tree leaves a null position); for one whose children are entries or pages,
 // its children; for an entry or page, its parent's list.
-NodeList getEntryNodes(TreeGuiNode& node, bool reload);
+const NodeList& getEntryNodes(TreeGuiNode& node, bool reload);
 
 }  // namespace tarnwick::compileHtml
