@@ -256,7 +256,7 @@ void DB::createTableVersion(const std::string& now)
         work.begin();
         work.run(createTableSql(versionTable(), defs));
         BoundSql insert = insertSql(versionTable(),
-                                    {{"name", site::productName()}, {"version", site::productVersion()},
+                                    {{"name", settings().productName()}, {"version", settings().productVersion()},
                                      {"created_on", now}, {"modified_on", now}},
                                     false);
         work.run(insert.sql, insert.values);
@@ -341,7 +341,7 @@ bool basenameQuery(const std::string& basename, const std::string* exceptId)
         }
         return work.run(text + " LIMIT 1;", values);
     } catch (const std::exception& e) {
-        site::traceOut(fmt::format("basenameExists catch {} {} \r\nsql: {}", e.what(), lastError(), work.sql));
+        traceOut(fmt::format("basenameExists catch {} {} \r\nsql: {}", e.what(), lastError(), work.sql));
         return false;
     }
 }
@@ -385,7 +385,7 @@ long long selectCount(sql::Cursor& cursor, const std::string& statement)
     try {
         return cursor.execute(statement) ? cursor.getLong(0) : 0;
     } catch (const std::exception& e) {
-        site::traceOut(fmt::format("selectCount catch {} \r\nsql: {}", lastError(), statement));
+        traceOut(fmt::format("selectCount catch {} \r\nsql: {}", lastError(), statement));
         return 0;
     }
 }

@@ -1,32 +1,16 @@
 #include "tarnwick/utils/Fields.h"
 
+#include "corvel/text/Blank.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 
 #include <stdexcept>
 
 namespace tarnwick {
 
-namespace {
-
-bool isTrimmed(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
-
-std::string trimBlank(const std::string& value)
-{
-    std::size_t begin = 0;
-    std::size_t end = value.size();
-    while (begin < end && isTrimmed(value[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(value[end - 1]))
-        --end;
-    return value.substr(begin, end - begin);
-}
-
 std::string getField(const RowMap& row, const std::string& key)
 {
     auto it = row.find(key);
-    return it == row.end() ? std::string() : trimBlank(it->second);
+    return it == row.end() ? std::string() : corvel::text::trimmed(it->second);
 }
 
 void setField(RowMap& row, const std::string& key, const std::string& value) { row[key] = value; }

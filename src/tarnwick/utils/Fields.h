@@ -14,8 +14,6 @@ namespace tarnwick {
 // One database row or one node's record: column name to the column's value as text.
 using RowMap = std::unordered_map<std::string, std::string>;
 
-// The text without leading and trailing blanks and control white space (bytes 9 to 13).
-std::string trimBlank(const std::string& text);
 // The key's value without leading and trailing blanks, tabs, line and form feeds and carriage
 // returns; the empty text when the key is absent.
 std::string getField(const RowMap& row, const std::string& key);

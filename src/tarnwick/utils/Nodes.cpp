@@ -156,24 +156,24 @@ std::string unescapeLineEnds(const std::string& text)
     return replaceAll(replaceAll(text, "\\r", '\r'), "\\n", '\n');
 }
 
-std::string nodeAboutId(const TreeGuiNode& node) { return node.isRoot() ? db::site::aboutId() : rowAboutId(node.record); }
+std::string nodeAboutId(const TreeGuiNode& node) { return node.isRoot() ? db::settings().aboutId() : rowAboutId(node.record); }
 std::string nodeBelongto(const TreeGuiNode& node) { return rowBelongto(node.record); }
 std::string nodeBody(const TreeGuiNode& node) { return rowBody(node.record); }
 std::string nodeChildType(const TreeGuiNode& node) { return rowChildType(node.record); }
 std::string nodeId(const TreeGuiNode& node) { return rowId(node.record); }
-std::string nodeLinks(const TreeGuiNode& node) { return node.isRoot() ? db::site::siteLinks() : rowLinks(node.record); }
+std::string nodeLinks(const TreeGuiNode& node) { return node.isRoot() ? db::settings().siteLinks() : rowLinks(node.record); }
 std::string nodeNav(const TreeGuiNode& node) { return rowNav(node.record); }
 std::string nodeOrderId(const TreeGuiNode& node) { return rowOrderId(node.record); }
 std::string nodePostCount(const TreeGuiNode& node)
 {
-    return node.isRoot() ? db::site::postCount() : rowPostCount(node.record);
+    return node.isRoot() ? db::settings().getPostCount() : rowPostCount(node.record);
 }
 std::string nodeStatus(const TreeGuiNode& node) { return rowStatus(node.record); }
 std::string nodeStickyId(const TreeGuiNode& node)
 {
-    return node.isRoot() ? db::site::stickyId() : rowStickyId(node.record);
+    return node.isRoot() ? db::settings().stickyId() : rowStickyId(node.record);
 }
-std::string nodeTitle(const TreeGuiNode& node) { return node.isRoot() ? db::site::siteName() : rowTitle(node.record); }
+std::string nodeTitle(const TreeGuiNode& node) { return node.isRoot() ? db::settings().siteName() : rowTitle(node.record); }
 std::string nodeType(const TreeGuiNode& node) { return rowType(node.record); }
 std::string nodeTypeName(const TreeGuiNode& node) { return db::typeNameOfCode(nodeType(node)); }
 std::string nodeHtmlHeadEnd(const TreeGuiNode& node) { return rowHtmlHeadEnd(node.record); }

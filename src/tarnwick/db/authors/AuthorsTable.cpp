@@ -3,7 +3,7 @@
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/ListTable.h"
-#include "tarnwick/db/Settings.h"
+#include "tarnwick/Utils.h"
 
 #include <fmt/format.h>
 
@@ -18,7 +18,7 @@ std::vector<RowMap> getAuthors()
     try {
         readRows(work, authorTable(), authorListColumns, rows);
     } catch (const std::exception& e) {
-        site::traceOut(fmt::format("getAuthors catch {} {}", e.what(), lastError()));
+        traceOut(fmt::format("getAuthors catch {} {}", e.what(), lastError()));
     }
     return rows;
 }

@@ -17,7 +17,7 @@ void treeGetChildren(TreeGuiNode& node)
     NodeList loaded;
     Work work;
     try {
-        std::string order = site::entryOrder();
+        std::string order = settings().entryOrder();
         std::string text = fmt::format("SELECT {} FROM {} WHERE {} = ? ORDER BY {} {}, {} {};",
                                        quoteNames(entryColumns), quoteName(entryTable()), quoteName("parent"),
                                        quoteName("order_id"), order, quoteName("id"), order);
@@ -45,7 +45,7 @@ std::unordered_map<std::string, int> treeGetEntries_idAA(const TreeGuiNode& cate
         std::string text = fmt::format(
             "SELECT {} FROM {} WHERE {} = ? AND {} = ? AND {} > ? AND {} < ? ORDER BY {} {} LIMIT ?;",
             quoteName("id"), quoteName(entryTable()), quoteName("type"), quoteName("status"), quoteName("belongto"),
-            quoteName("belongto"), quoteName(orderColumn), site::entryOrder());
+            quoteName("belongto"), quoteName(orderColumn), settings().entryOrder());
         Values values{textValue(typeEntry), textValue(statusPublished), textValue(path + " "), textValue(path + "!"),
                       idValue(limit)};
         int position = 0;

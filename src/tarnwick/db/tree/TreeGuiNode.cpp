@@ -1,5 +1,6 @@
 #include "tarnwick/db/tree/TreeGuiNode.h"
 
+#include "tarnwick/Utils.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/Settings.h"
@@ -75,7 +76,7 @@ std::size_t TreeGuiNode::indexInParent() const
     return p ? p->indexOfChild(this) : 0;
 }
 
-std::string TreeGuiNode::getTitle() const { return isRoot() ? site::siteName() : rowTitle(record); }
+std::string TreeGuiNode::getTitle() const { return isRoot() ? settings().siteName() : rowTitle(record); }
 
 std::string TreeGuiNode::getBody() const { return rowBody(record); }
 
@@ -252,18 +253,19 @@ bool TreeGuiNode::adoptChild(const NodePtr& node)
     return true;
 }
 
-bool TreeGuiNode::removeChild(const NodePtr& node)
+bool TreeGuiNode::removeChild(const NodePtr& child)
 {
     if (children.empty())
         return false;
+    NodePtr node = child;  // the argument may be an element of the list changed below
     auto end = std::remove(children.begin(), children.end(), node);
     bool dropped = end != children.end();
     children.erase(end, children.end());
     if (!dropped) {
-        site::setStatus("not removed");
+        setStatus("not removed");
         return false;
     }
-    site::setStatus("removed");
+    setStatus("removed");
     if (children.empty()) {
         setNodeChildType(*this, childTypeUnknown);
         dirty = true;
@@ -272,8 +274,9 @@ bool TreeGuiNode::removeChild(const NodePtr& node)
     return true;
 }
 
-bool TreeGuiNode::reorderChild(const NodePtr& child, std::size_t position)
+bool TreeGuiNode::reorderChild(const NodePtr& node, std::size_t position)
 {
+    NodePtr child = node;  // the argument may be an element of the list changed below
     std::size_t from = indexOfChild(child);
     if (from >= children.size() || position >= children.size())
         return false;

@@ -1,8 +1,8 @@
 #include "tarnwick/db/tree/TreeInsert.h"
 
+#include "tarnwick/Utils.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
-#include "tarnwick/db/Settings.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/db/tree/TreeStore.h"
 #include "tarnwick/db/tree/TreeUpdate.h"
@@ -14,6 +14,8 @@ namespace tarnwick::db::tree {
 
 bool treeInsert(TreeGuiNode& node)
 {
+    if (node.isRoot())
+        return false;
     std::string stamp = formatTime(std::chrono::system_clock::now());
     setRowCreatedOn(node.record, stamp);
     setRowModifiedOn(node.record, stamp);
@@ -22,7 +24,7 @@ bool treeInsert(TreeGuiNode& node)
         setRowParent(node.record, nodeId(*parent));
     for (const auto& column : entryNotNullColumns) {
         if (getField(node.record, column).empty()) {
-            site::showError(column + "can not be null", "save not executed");
+            showError(column + "can not be null", "save not executed");
             return false;
         }
     }

@@ -10,6 +10,7 @@ namespace tarnwick::db::tree {
 // transaction, inserts the row and gives the node its id, its order id (both the new row id)
 // and its path. On success the node is clean and true is returned; on a failure nothing is
 // stored, the node keeps no id and stays dirty, and the failure is logged.
+// The root is never stored: false.
 bool treeInsert(TreeGuiNode& node);
 
 }  // namespace tarnwick::db::tree

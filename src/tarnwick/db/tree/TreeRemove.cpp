@@ -11,7 +11,7 @@ namespace tarnwick::db::tree {
 
 bool treeRemove(const TreeGuiNode& node)
 {
-    if (!hasId(&node))
+    if (node.isRoot() || !hasId(&node))
         return false;
     Work work;
     try {

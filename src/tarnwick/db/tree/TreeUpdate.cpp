@@ -26,6 +26,9 @@ void alignWithTree(TreeGuiNode& node)
 // Stores the node's row (and, for a moved node, its descendants' paths) in one transaction.
 bool storeNode(TreeGuiNode& node, bool moved)
 {
+    // The root stands for the site and has no row; an unstored node has none yet.
+    if (node.isRoot() || !hasId(&node))
+        return false;
     Work work;
     try {
         alignWithTree(node);

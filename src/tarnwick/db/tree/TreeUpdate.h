@@ -9,6 +9,7 @@ namespace tarnwick::db::tree {
 
 // Sets the record's "parent" and "belongto" from the live tree and writes every column of
 // the record to the node's row. On success the node is clean and its caches are refreshed.
+// The root and an unstored node have no row: false, and nothing is logged.
 bool treeUpdate(TreeGuiNode& node);
 // As treeUpdate, for a node that moved to another parent: in the same transaction the stored
 // path of every descendant row (loaded or not) is rewritten along the parent links.
