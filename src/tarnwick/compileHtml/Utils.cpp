@@ -1,6 +1,7 @@
 #include "tarnwick/compileHtml/Utils.h"
 
 #include "corvel/io/Path.h"
+#include "corvel/text/Blank.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/utils/Fields.h"
@@ -249,7 +250,7 @@ std::string firstParagraph(const TreeGuiNode& node)
     size_t lineFeed = body.find('\n');
     if (lineFeed == std::string::npos)
         return body;
-    return trimBlank(body.substr(0, lineFeed));
+    return corvel::text::trimmed(std::string_view(body).substr(0, lineFeed));
 }
 
 std::string cssUrl(const TreeGuiNode& node) { return siteSettings().siteUrl() + "css/" + getTemplateId(node) + "/"; }
