@@ -4,6 +4,9 @@
 #include "SiteFixture.h"
 
 #include "tarnwick/compileHtml/NodeCompile.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/templates/TemplatesTable.h"
 #include "tarnwick/utils/Fields.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +223,26 @@ TEST_F(CompileSite, AFailedWriteKeepsTheOldPageAndCountsAsFailed)
     CompileCount count = compileChildren(*news, true, false);
     EXPECT_EQ(count.failed, 1);
     EXPECT_EQ(count.built, 3);
+}
+
+TEST_F(CompileSite, MissingTemplatesAndModulesAreFailures)
+{
+    build();
+    // A template without "related_entries": an entry with related entries is written as far
+    // as it got; one whose template does not exist gets no page at all.
+    auto partial = config::config()->templates.at("Default");
+    partial.erase("related_entries");
+    config::config()->templates["Partial"] = partial;
+    ASSERT_TRUE(db::templates::insertNewTemplateRow({{"name", "Partial"}, {"locale", "/nowhere/Partial/"}}));
+    db::templates::templatesGuiNode()->reload();
+    setField(hello->record, "template", std::to_string(db::lastInsertId()));
+    setField(percent->record, "template", "99");
+
+    EXPECT_EQ(compilePage(*hello, true), PageResult::Failed);
+    std::string partialPage = page("hello-world");
+    EXPECT_NE(partialPage.find("Hello body."), std::string::npos);
+    EXPECT_NE(partialPage.find(R"(<tw:Include module="sidebar">)"), std::string::npos);
+
+    EXPECT_EQ(compilePage(*percent, true), PageResult::Failed);
+    EXPECT_FALSE(fs::exists(outputDir() / "percent"));
 }
