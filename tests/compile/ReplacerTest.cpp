@@ -1,5 +1,6 @@
 // The template vocabulary's replacement rule and the phrase translation.
 #include "tarnwick/compileHtml/Utils.h"
+#include "tarnwick/config/Config.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +81,42 @@ TEST(Replacer, AttributeValuesAreEscaped)
     EXPECT_EQ(metaDescription(""), "");
     EXPECT_EQ(metaKeywords("a {0} \"b\""), R"(<meta name="keywords" content="a {0} &quot;b&quot;"/>)");
     EXPECT_EQ(metaDescription("x & y"), R"(<meta name="description" content="x &amp; y"/>)");
+}
+
+namespace {
+
+class Finishing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tarnwick::config::initialize();
+        tarnwick::config::siteStore()->setValue("siteUrl", "http://example.test/a&b/");
+    }
+    void TearDown() override { tarnwick::config::resetForTests(); }
+};
+
+}  // namespace
+
+TEST_F(Finishing, OnePassGivesWhatTheTwoStepsGive)
+{
+    const char* pages[] = {
+        R"(<a href="<tw:BlogURL>"><__trans phrase="Home"></a><meta content="<tw:ProductName version="1">">)",
+        R"(<__trans phrase="Unknown <tw:BlogURL>"><tw:BlogURL><tw:BlogURL>)",
+        R"(<__trans phrase="<tw:BlogURL>"><__trans phrase="Links"><tw:ProductName version="1">)",
+        R"(<__trans phrase="x<__trans phrase="More">)",
+        R"(<__trans phrase="Home"><__trans phrase="Home)",
+        "no tags at all",
+        "",
+    };
+    for (const char* text : pages) {
+        std::string twoSteps = text;
+        translatePhrases(twoSteps);
+        substituteProductTags(twoSteps);
+        std::string onePass = text;
+        translateAndSubstituteProductTags(onePass);
+        EXPECT_EQ(onePass, twoSteps) << text;
+    }
+    std::string page = R"(<a href="<tw:BlogURL>"><__trans phrase="Home"></a>)";
+    translateAndSubstituteProductTags(page);
+    EXPECT_EQ(page, R"(<a href="http://example.test/a&amp;b/">Home</a>)");
 }

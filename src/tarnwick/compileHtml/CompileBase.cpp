@@ -192,8 +192,7 @@ bool CompileBase::compile()
         substituteAlphaInner();
         replaceIncludeSidebar(page(), sidebar());
         replaceIncludeBannerFooter(page(), bannerFooter());
-        translatePhrases(page());
-        substituteProductTags(page());
+        translateAndSubstituteProductTags(page());
     } catch (const std::exception& e) {
         stepFailed("CompileBase.compile", e);
     }
@@ -253,15 +252,33 @@ std::string CompileBase::headerInnerEnd() { return snippet(getHeaderInnerEnd(nod
 
 std::string CompileBase::sidebar()
 {
-    std::string text = sidebarModule(node_);
-    replaceIncludeAboutMe(text, aboutMe());
-    replaceIncludeSidebarCategories(text, sidebarCategories());
-    replaceIncludeSidebarLinks(text, sidebarLinks());
-    replacePoweredBySidebar(text, poweredBySidebar(node_));
-    replaceIncludeRecentEntries(text, recentEntries());
-    replaceBetaColumnsLeftEnd(text, betaColumnsLeftEnd());
-    replaceBetaColumnsRightEnd(text, betaColumnsRightEnd());
-    return text;
+    // The pages of one level mostly show the same sidebar; it is made once per compile run
+    // for everything it is made from: the template, the about page, the category list and
+    // the first ancestor, the links, the recent entries and the two snippets.
+    NodePtr first = firstAncestorItem();
+    std::string betaLeft = betaColumnsLeftEnd();
+    std::string betaRight = betaColumnsRightEnd();
+    RunKey key("sidebar");
+    key.add(getTemplateName(node_))
+        .add(getTemplateId(node_))
+        .add(getInheritedAboutNode(node_).get())
+        .add(node_.categoryNodes)
+        .add(first.get())
+        .add(getLinks(node_))
+        .add(node_.recentEntryNodes)
+        .add(betaLeft)
+        .add(betaRight);
+    return CompileRun::remembered(key.text(), [&] {
+        std::string text = sidebarModule(node_);
+        replaceIncludeAboutMe(text, aboutMe());
+        replaceIncludeSidebarCategories(text, sidebarCategories());
+        replaceIncludeSidebarLinks(text, sidebarLinks());
+        replacePoweredBySidebar(text, poweredBySidebar(node_));
+        replaceIncludeRecentEntries(text, recentEntries());
+        replaceBetaColumnsLeftEnd(text, betaLeft);
+        replaceBetaColumnsRightEnd(text, betaRight);
+        return text;
+    });
 }
 
 std::string CompileBase::betaColumnsLeftEnd() { return snippet(getBetaColumnsLeftEnd(node_)); }
@@ -292,15 +309,23 @@ std::string CompileBase::sidebarCategories()
     return text;
 }
 
+NodePtr CompileBase::firstAncestorItem() const
+{
+    NodePtr first = node_.parentNode();
+    if (first && rowChildType(node_.record) == childTypeNone)
+        first = first->parentNode();
+    return first;
+}
+
 std::string CompileBase::widgetArchiveCategory()
 {
     if (node_.categoryNodes.empty())
         return {};
-    NodePtr first = node_.parentNode();
-    if (first && rowChildType(node_.record) == childTypeNone)
-        first = first->parentNode();
+    NodePtr first = firstAncestorItem();
     // Every page of a category level shows the same widget: made once per compile run.
-    return CompileRun::categoryWidget(node_.categoryNodes, first.get(), [&] {
+    RunKey key("categories");
+    key.add(node_.categoryNodes).add(first.get());
+    return CompileRun::remembered(key.text(), [&] {
         std::string items;
         for (const NodePtr& category : node_.categoryNodes)
             if (category)

@@ -77,6 +77,9 @@ protected:
 
     // The page text under construction (the node's html).
     std::string& page() { return node_.html; }
+    // The node the category widget's ancestor items start from: the grandparent of an entry
+    // or page, else the parent; none for the root.
+    NodePtr firstAncestorItem() const;
     // Logs a failure that a step caught and marks this compile as not complete.
     void stepFailed(const char* where, const std::exception& e);
 

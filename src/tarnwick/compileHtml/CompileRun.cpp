@@ -1,18 +1,18 @@
 #include "tarnwick/compileHtml/CompileRun.h"
 
-#include <map>
-#include <utility>
-#include <vector>
+#include <cstdint>
+#include <unordered_map>
 
 namespace tarnwick::compileHtml {
 
 namespace {
 
-using WidgetKey = std::pair<std::vector<const db::tree::TreeGuiNode*>, const db::tree::TreeGuiNode*>;
-
 struct RunState {
     int depth = 0;
-    std::map<WidgetKey, std::string> categoryWidgets;
+    std::unordered_map<std::string, std::string> texts;
+    // Outside a run: the text of the last call, so that the reference stays valid for the
+    // caller.
+    std::string unkept;
 };
 
 RunState& state()
@@ -21,6 +21,8 @@ RunState& state()
     return run;
 }
 
+void addNumber(std::string& key, std::uint64_t number) { key.append(reinterpret_cast<const char*>(&number), sizeof number); }
+
 }  // namespace
 
 CompileRun::CompileRun() { ++state().depth; }
@@ -28,25 +30,41 @@ CompileRun::CompileRun() { ++state().depth; }
 CompileRun::~CompileRun()
 {
     if (--state().depth == 0)
-        state().categoryWidgets.clear();
+        state().texts.clear();
 }
 
-std::string CompileRun::categoryWidget(const db::tree::NodeList& list, const db::tree::TreeGuiNode* ancestor,
-                                       const std::function<std::string()>& make)
+const std::string& CompileRun::remembered(const std::string& key, const std::function<std::string()>& make)
 {
-    if (state().depth == 0)
-        return make();
-    WidgetKey key;
-    key.first.reserve(list.size());
-    for (const auto& node : list)
-        key.first.push_back(node.get());
-    key.second = ancestor;
-    auto found = state().categoryWidgets.find(key);
-    if (found != state().categoryWidgets.end())
-        return found->second;
-    std::string widget = make();
-    state().categoryWidgets.emplace(std::move(key), widget);
-    return widget;
+    RunState& run = state();
+    if (run.depth == 0) {
+        run.unkept = make();
+        return run.unkept;
+    }
+    auto found = run.texts.find(key);
+    if (found == run.texts.end())
+        found = run.texts.emplace(key, make()).first;
+    return found->second;
+}
+
+RunKey& RunKey::add(std::string_view text)
+{
+    addNumber(key_, text.size());
+    key_.append(text);
+    return *this;
+}
+
+RunKey& RunKey::add(const db::tree::TreeGuiNode* node)
+{
+    addNumber(key_, reinterpret_cast<std::uintptr_t>(node));
+    return *this;
+}
+
+RunKey& RunKey::add(const db::tree::NodeList& nodes)
+{
+    addNumber(key_, nodes.size());
+    for (const auto& node : nodes)
+        addNumber(key_, reinterpret_cast<std::uintptr_t>(node.get()));
+    return *this;
 }
 
 }  // namespace tarnwick::compileHtml

@@ -160,6 +160,69 @@ void applyPhraseTable(std::string& page, const std::map<std::string, std::string
 
 void translatePhrases(std::string& page) { applyPhraseTable(page, siteTextDictionary()); }
 
+void translateAndSubstituteProductTags(std::string& page)
+{
+    const auto* dictionary = siteTextDictionary();
+    std::string product, blog;
+    auto productValue = [&]() -> const std::string& {
+        if (product.empty())
+            product = escapeAttribute(productNameVersion());
+        return product;
+    };
+    auto blogValue = [&]() -> const std::string& {
+        if (blog.empty())
+            blog = escapeAttribute(siteSettings().siteUrl());
+        return blog;
+    };
+    constexpr size_t none = std::string::npos;
+    size_t nextMarker = dictionary && !dictionary->empty() ? findIn(page, tag::transPrefix, 0) : none;
+    size_t nextProduct = findIn(page, tag::productName, 0);
+    size_t nextBlog = findIn(page, tag::blogURL, 0);
+    if (nextMarker == none && nextProduct == none && nextBlog == none)
+        return;
+    std::string out;
+    out.reserve(page.size() + 1024);
+    size_t from = 0;  // the page before this is in out
+    while (true) {
+        size_t at = std::min({nextMarker, nextProduct, nextBlog});
+        if (at == none)
+            break;
+        if (at == nextMarker) {
+            size_t phraseStart = at + tag::transPrefix.size();
+            size_t phraseEnd = findIn(page, tag::transSuffix, phraseStart);
+            if (phraseEnd == none) {
+                nextMarker = none;  // no whole marker after this one either
+                continue;
+            }
+            auto found = dictionary->find(page.substr(phraseStart, phraseEnd - phraseStart));
+            if (found == dictionary->end()) {
+                nextMarker = findIn(page, tag::transPrefix, at + 1);
+                continue;
+            }
+            std::string text = found->second;
+            replaceMade(text, tag::productName, productValue);
+            replaceMade(text, tag::blogURL, blogValue);
+            out.append(page, from, at - from);
+            out += text;
+            from = phraseEnd + tag::transSuffix.size();
+        } else {
+            bool isProduct = at == nextProduct;
+            out.append(page, from, at - from);
+            out += isProduct ? productValue() : blogValue();
+            from = at + (isProduct ? tag::productName : tag::blogURL).size();
+        }
+        // Whatever was passed over is looked for again after it.
+        if (nextMarker != none && nextMarker < from)
+            nextMarker = findIn(page, tag::transPrefix, from);
+        if (nextProduct != none && nextProduct < from)
+            nextProduct = findIn(page, tag::productName, from);
+        if (nextBlog != none && nextBlog < from)
+            nextBlog = findIn(page, tag::blogURL, from);
+    }
+    out.append(page, from, none);
+    page.swap(out);
+}
+
 const std::string& templateModule(const std::string& templateName, const std::string& moduleName)
 {
     const auto& templates = siteSettings().templates;

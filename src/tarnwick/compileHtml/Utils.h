@@ -189,6 +189,11 @@ void substituteProductTags(std::string& page);
 void applyPhraseTable(std::string& page, const std::map<std::string, std::string>* dictionary);
 // applyPhraseTable with the site-text dictionary of the site's locale.
 void translatePhrases(std::string& page);
+// translatePhrases, then substituteProductTags, in one pass over the page: the product tags
+// in the page and in the texts its markers became are replaced. (Apart from a tag that only
+// a translation and the text next to it make up together, which the separate steps would
+// see and this pass does not, the result is the same.)
+void translateAndSubstituteProductTags(std::string& page);
 
 // ---- module lookups --------------------------------------------------------------------------
 
