@@ -24,7 +24,8 @@ public:
     CompileRun(const CompileRun&) = delete;
     CompileRun& operator=(const CompileRun&) = delete;
 
-    // The text made by make() for this key, made once per run.
+    // The text made by make() for this key, made once per run. The reference stays valid
+    // until the run ends; outside a run, until the next call.
     static const std::string& remembered(const std::string& key, const std::function<std::string()>& make);
 };
 
