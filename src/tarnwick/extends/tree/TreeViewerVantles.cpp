@@ -14,7 +14,7 @@
 #include "tarnwick/extends/tree/TreeLabelProvider.h"
 #include "tarnwick/ui/ActionState.h"
 #include "tarnwick/ui/History.h"
-#include "tarnwick/ui/PendingPageData.h"
+#include "tarnwick/utils/PageData.h"
 #include "tarnwick/ui/PendingPreview.h"
 #include "tarnwick/ui/TreeSelection.h"
 
