@@ -132,7 +132,9 @@ void FtpClient::setTimeout(std::chrono::milliseconds timeout)
 {
     if (timeout.count() <= 0)
         timeout = kDefaultTimeout;
-    FTPClientSession::setTimeout(Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(timeout.count()) * 1000));
+    // The session's own setter refuses to run before a connection exists, so the time-out is
+    // kept here and put on each socket as it is made.
+    timeout_ = timeout;
     if (_pControlSocket) {
         _pControlSocket->setReceiveTimeout(span());
         _pControlSocket->setSendTimeout(span());
@@ -141,12 +143,12 @@ void FtpClient::setTimeout(std::chrono::milliseconds timeout)
 
 std::chrono::milliseconds FtpClient::timeout() const
 {
-    return std::chrono::milliseconds(getTimeout().totalMilliseconds());
+    return timeout_;
 }
 
 Poco::Timespan FtpClient::span() const
 {
-    return getTimeout();
+    return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(timeout_.count()) * 1000);
 }
 
 void FtpClient::setPassive()

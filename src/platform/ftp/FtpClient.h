@@ -103,6 +103,8 @@ private:
     void dropConnection() noexcept;
     void requireConnected() const;
     Poco::Timespan span() const;
+
+    std::chrono::milliseconds timeout_{10000};
 };
 
 }  // namespace platform::ftp
