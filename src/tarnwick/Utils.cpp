@@ -23,7 +23,4 @@ std::string siteFilePath(const std::string& siteId)
     return config::dataFolder() + siteId + ".site";
 }
 
-std::string tr(const std::string& key) { return key; }
-std::string trSite(const std::string& key) { return key; }
-
 }  // namespace tarnwick

@@ -18,8 +18,7 @@ bool isValidSiteId(const std::string& id);
 // id that isValidSiteId refuses.
 std::string siteFilePath(const std::string& siteId);
 
-// Translation lookups in the dictionaries of the site's locale; the key itself when missing.
-std::string tr(const std::string& key);
-std::string trSite(const std::string& key);
-
 }  // namespace tarnwick
+
+// After RowMap: the translation helpers use it.
+#include "tarnwick/utils/Translate.h"

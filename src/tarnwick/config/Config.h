@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::config {
@@ -59,6 +60,31 @@ std::shared_ptr<PreferenceStore> makeSiteStore(const std::string& fileName);
 std::string getLastSiteId();
 void setLastSiteId(const std::string& id);
 
+// Reading of the program folder's dictionaries and templates (the operations of Config below
+// use these; tests drive them on their own folders).
+//
+// A dictionary text: lines split at LF and trimmed; empty lines, "#" lines and lines without
+// "=" are skipped; key and value are the trimmed texts around the first "="; no escapes; a
+// later key replaces an earlier one; bytes are taken as they are (a byte-order mark stays).
+Dictionary parseDictionary(const std::string& text);
+// The "<culture>.properties" files directly in the folder whose culture has a non-empty name
+// in `cultures`, by culture name. A file or folder that cannot be read is logged (with the
+// operation's name and the path) and skipped.
+std::map<std::string, Dictionary> loadDictionaries(const std::string& folder, const RowMap& cultures,
+                                                   const char* operation);
+// Every sub-folder's "*.template" files (extension compared exactly), by folder name and module
+// name, each name taken before its last "."; unreadable entries are logged and skipped.
+std::map<std::string, Dictionary> loadTemplateFolder(const std::string& folder);
+
+// (English display name, culture name) for each "<culture>.properties" file directly in the
+// folder, by file name compared case-insensitively (a folder listing has no order); a file
+// named after no culture with a non-empty name in `cultures` is logged and left out.
+std::vector<std::pair<std::string, std::string>> localeChoicesIn(const std::string& folder, const RowMap& cultures);
+
+// A page-file extension the program accepts: 1 to 10 ASCII letters and digits. Anything else
+// could lead a page file out of its folder.
+bool isValidFileExtension(const std::string& extension);
+
 class Config {
 public:
     // Loads the global store (a failure leaves the constructor), then the site store, the
@@ -84,6 +110,64 @@ public:
     virtual void loadUiTexts();
     // Writes the site store, then the global store; a failure is logged and skips the rest.
     virtual void saveStores();
+
+    // Site settings: each reads the current site store at every call (never cached) and
+    // applies the setting's default; none fails. Only siteUrl, outputDirectory and remotePath
+    // write back (put value, no listener told), each the value it corrected or defaulted.
+    virtual std::string siteName() const;         // empty: productName()
+    virtual std::string siteUrl() const;          // trimmed, "/" appended; empty: homePageAddress()
+    virtual std::string siteKeywords() const;     // trimmed
+    virtual std::string siteDescription() const;  // trimmed
+    virtual std::string siteLocale() const;       // trimmed; empty: "en-US"
+    virtual std::string pageLayout() const;       // empty: "layout-wm"
+    virtual std::string aboutId() const;          // "0" reads as empty
+    virtual std::string stickyId() const;
+    virtual std::string outputDirectory() const;  // empty: defaultOutputFolder(), stored back
+    virtual std::string siteLinks() const;        // trimmed
+    virtual std::string siteNav() const;          // trimmed
+    virtual std::string ftpHost() const;
+    virtual int ftpPort() const;                  // 0: 21
+    virtual std::string remotePath() const;       // one trailing "/" removed (not from "/")
+    virtual std::string ftpUsername() const;
+    virtual std::string ftpPassword() const;      // the password itself (protected on disk)
+    virtual int ftpTimeout() const;               // 0: 10
+    virtual int entryListingDefault() const;      // 0 or negative: 10
+    virtual std::string entryOrder() const;       // "DESC" when empty or starting with "D", else "ASC"
+    virtual bool isDescending() const;
+    virtual int maxRecentItems() const;           // 0 or negative: 15
+    virtual std::string fileExtension() const;    // empty or not isValidFileExtension: "html"
+    virtual bool useContinueReading() const;      // true only for "true"
+    // The nine HTML snippets of the root, as stored.
+    virtual std::string htmlHeadEnd() const;
+    virtual std::string headerInnerEnd() const;
+    virtual std::string entryBodyTop() const;
+    virtual std::string entryBodyCenter() const;
+    virtual std::string entryBodyEnd() const;
+    virtual std::string betaColumnsLeftEnd() const;
+    virtual std::string betaColumnsRightEnd() const;
+    virtual std::string footerContentEnd() const;
+    virtual std::string footerContentPoweredEnd() const;
+    // The site key "post_count"; the setter tells the store's listeners.
+    virtual std::string getPostCount() const;
+    virtual void setPostCount(const std::string& count);
+
+    // Opens the home page / an address in the user's web browser (reports nothing).
+    virtual void openHomePage() const;
+    virtual void openUrl(const std::string& address) const;
+    // localeChoicesIn(localeFolder(), cultures).
+    virtual std::vector<std::pair<std::string, std::string>> localeChoices() const;
+
+    // Built-in texts.
+    virtual std::string productName() const;
+    virtual std::string productVersion() const;
+    virtual std::string homePageAddress() const;
+    virtual std::string designerAddress() const;
+    virtual std::string designerName() const;
+    virtual std::string defaultLinks() const;
+    virtual std::string defaultNav() const;
+    virtual std::string updateText() const;
+    virtual std::string supportText() const;
+    virtual std::string formattingHelpAddress() const;
 };
 
 // The one configuration object; null before initialize or when its construction failed.
