@@ -81,7 +81,7 @@ TEST(Dictionary, UnreadableFilesAndFoldersAreLoggedAndSkipped)
     std::string log = readFile(dir.path() / "log.txt");
     EXPECT_NE(log.find("loadUiTexts cannot read " + dir.str() + "/locale/de-DE.properties"), std::string::npos) << log;
     EXPECT_NE(log.find("loadSiteTexts cannot list " + dir.str() + "/afile/"), std::string::npos) << log;
-    EXPECT_EQ(log.find("/missing/"), std::string::npos) << log;
+    EXPECT_NE(log.find("loadSiteTexts cannot list " + dir.str() + "/missing/"), std::string::npos) << log;
     EXPECT_NE(log.find("loadTemplates cannot read " + dir.str() + "/templates/Default/broken.template"),
               std::string::npos)
         << log;

@@ -1,5 +1,7 @@
 #include "platform/store/PreferenceStore.h"
 
+#include "corvel/text/Blank.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -15,17 +17,6 @@ namespace platform::store {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b]))
-        ++b;
-    while (e > b && isSpace(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 void appendEscaped(std::string& out, const std::string& s)
 {
@@ -59,7 +50,7 @@ void PreferenceStore::loadFrom(const std::string& text)
     bool inValue = false, continuing = false;
 
     auto processLine = [&](const std::string& raw) {
-        std::string line = trim(raw);
+        std::string line = corvel::text::trimmed(raw);
         if (line.empty() || line[0] == '#')
             return;
         if (!continuing) {
@@ -92,7 +83,7 @@ void PreferenceStore::loadFrom(const std::string& text)
             std::cout << "preference store: line without '=' skipped: " << line << std::endl;
             return;
         }
-        storeRead(trim(key), trim(value));
+        storeRead(corvel::text::trimmed(key), corvel::text::trimmed(value));
     };
 
     std::string line;

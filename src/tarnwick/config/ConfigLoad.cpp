@@ -1,6 +1,7 @@
 // Loading of what the program folder holds besides the stores: cultures, page templates and
 // the two sets of dictionaries. A file or folder that cannot be read is logged with its path
 // and skipped, so a damaged program folder costs only what is damaged.
+#include "corvel/text/Blank.h"
 #include "tarnwick/config/Config.h"
 
 #include "tarnwick/config/Logger.h"
@@ -18,17 +19,7 @@ namespace tarnwick::config {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string trimmed(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
+using corvel::text::trimmed;
 
 // Name before the last "." and the extension after it (no dot: the whole name, no extension).
 std::pair<std::string, std::string> splitName(const std::string& fileName)
@@ -62,7 +53,8 @@ std::vector<fs::directory_entry> listFolder(const std::string& folder, const cha
     fs::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec))
         entries.push_back(*it);
-    if (ec && ec != std::errc::no_such_file_or_directory)
+    // A missing folder is logged too: the program folder is then incomplete.
+    if (ec)
         logger().error("{} cannot list {}: {}", operation, folder, ec.message());
     return entries;
 }

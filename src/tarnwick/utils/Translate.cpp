@@ -1,3 +1,4 @@
+#include "corvel/text/Blank.h"
 #include "tarnwick/utils/Translate.h"
 
 #include "tarnwick/config/Config.h"
@@ -24,17 +25,7 @@ namespace tarnwick {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string trimmed(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
+using corvel::text::trimmed;
 
 std::string lowered(std::string s)
 {

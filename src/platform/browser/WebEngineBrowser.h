@@ -1,0 +1,42 @@
+// The browser object over Qt WebEngine: the class behind createInternetExplorer. Its window (a
+// BrowserWindow) is a top-level widget until the program places it into one of its own; the
+// page renders in the engine's own process.
+//
+// - registerBrowserClass makes the class known to the COM run time. Until it is called, and
+//   whenever the engine cannot start (no QApplication, not on its thread, running as root with
+//   the engine's sandbox on, the engine's helper program missing), creation gives null and the
+//   program carries on without a browser.
+// - The browser lives while its window exists and its page's process runs; then every call
+//   answers RPC_E_DISCONNECTED and its window handle is dead. Quit hides the window and lets it
+//   go; the last Release deletes what is left.
+// - Pages read local files only in the folder of their own document and below it, or in the
+//   folder set with setLocalFileRoot (see FileAccessGuard).
+// User-interface thread only.
+#pragma once
+
+#include "corvel/sys/win32/Interfaces.h"
+#include "corvel/sys/win32/tlb/Shdocvw.h"
+
+#include <string>
+
+class QWidget;
+
+namespace platform::browser {
+
+void registerBrowserClass();
+
+// The widget of a browser's window handle (get_HWND), to place it into a pane; null when the
+// handle is dead.
+QWidget* browserWindow(corvel::sys::win32::HWND window);
+// Gives the browser's window a new parent widget (null: a top-level window again), keeping it
+// shown when it was; returns the former parent (null when it was top-level or the handle is
+// dead). Sizes and positions set afterwards are relative to the new parent.
+QWidget* setParent(corvel::sys::win32::HWND window, QWidget* parent);
+QWidget* getParent(corvel::sys::win32::HWND window);
+
+// Lets the browser's pages read local files in `folder` and below it instead of only beside
+// their own document; the empty text restores that. False when the browser is not one of
+// these or has gone.
+bool setLocalFileRoot(corvel::sys::win32::tlb::IWebBrowser2* browser, const std::string& folder);
+
+}  // namespace platform::browser

@@ -1,1 +1,0 @@
-#include "corvel/core/Exception.h"

@@ -1,0 +1,311 @@
+#include "platform/toolkit/PreferenceDialog.h"
+
+#include "platform/toolkit/Guard.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/PreferencePage.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace platform::toolkit {
+
+// The shell: Escape and the close box cancel through the dialog's own Cancel.
+class PreferenceDialogShell : public QDialog {
+public:
+    PreferenceDialogShell(PreferenceDialog& owner, QWidget* parent, Qt::WindowFlags flags)
+        : QDialog(parent, flags), owner_(owner)
+    {
+    }
+
+    void reject() override
+    {
+        guarded("PreferenceDialog cancel", [this] { owner_.buttonPressed(PreferenceDialog::CANCEL_ID); });
+    }
+
+private:
+    PreferenceDialog& owner_;
+};
+
+PreferenceDialog::PreferenceDialog(QWidget* parentShell, PreferenceManager& manager)
+    : parentShell_(parentShell), manager_(manager)
+{
+}
+
+PreferenceDialog::~PreferenceDialog()
+{
+    if (shell_)
+        guarded("PreferenceDialog close", [this] { close(); });
+    delete shell_.data();
+}
+
+Qt::WindowFlags PreferenceDialog::getShellStyle() const
+{
+    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+           Qt::WindowMaximizeButtonHint;
+}
+
+void PreferenceDialog::configureShell(QDialog& shell)
+{
+    shell.setWindowTitle(QStringLiteral("Preferences"));
+    shell.setWindowModality(Qt::ApplicationModal);
+}
+
+void PreferenceDialog::create()
+{
+    if (shell_)
+        return;
+    shell_ = new PreferenceDialogShell(*this, parentShell_, getShellStyle());
+    configureShell(*shell_);
+
+    auto* outer = new QVBoxLayout(shell_);
+    auto* split = new QSplitter(Qt::Horizontal, shell_);
+    outer->addWidget(split, 1);
+
+    tree_ = new QTreeWidget(split);
+    tree_->setHeaderHidden(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* right = new QWidget(split);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    titleLabel_ = new QLabel(right);
+    titleLabel_->setTextFormat(Qt::PlainText);
+    QFont bold = titleLabel_->font();
+    bold.setBold(true);
+    titleLabel_->setFont(bold);
+    messageLabel_ = new QLabel(right);
+    messageLabel_->setTextFormat(Qt::PlainText);
+    messageLabel_->setWordWrap(true);
+    auto* line = new QFrame(right);
+    line->setFrameShape(QFrame::HLine);
+    pageContainer_ = new QStackedWidget(right);
+    rightLayout->addWidget(titleLabel_);
+    rightLayout->addWidget(messageLabel_);
+    rightLayout->addWidget(line);
+    rightLayout->addWidget(pageContainer_, 1);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
+
+    outer->addWidget(createButtonBar(shell_));
+
+    fillTree();
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_,
+                     [this](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+                         guarded("PreferenceDialog selection", [&] {
+                             auto it = nodesByItem_.find(item);
+                             if (it == nodesByItem_.end() || showPage(it->second))
+                                 return;
+                             // The shown page stays; so does its item.
+                             QSignalBlocker block(tree_);
+                             tree_->setCurrentItem(previous);
+                         });
+                     });
+
+    std::shared_ptr<PreferenceNode> first;
+    for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder)) {
+        if (!first)
+            first = node;
+        if (!selectedNodeId_.empty() && node->getId() == selectedNodeId_) {
+            first = node;
+            break;
+        }
+    }
+    if (first)
+        selectItemOf(first);
+}
+
+void PreferenceDialog::fillTree()
+{
+    std::function<void(const PreferenceNode&, QTreeWidgetItem*)> add = [&](const PreferenceNode& parent,
+                                                                            QTreeWidgetItem* parentItem) {
+        for (const auto& node : parent.getSubNodes()) {
+            auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(tree_);
+            item->setText(0, QString::fromStdString(node->getLabelText()));
+            if (!node->getImageDescriptor().isNull())
+                item->setIcon(0, node->getImageDescriptor().createImage());
+            nodesByItem_[item] = node;
+            add(*node, item);
+        }
+    };
+    add(manager_.getRoot(), nullptr);
+    tree_->expandAll();
+}
+
+void PreferenceDialog::selectItemOf(const std::shared_ptr<PreferenceNode>& node)
+{
+    for (const auto& [item, n] : nodesByItem_) {
+        if (n == node) {
+            tree_->setCurrentItem(item);
+            // A first selection of the same item sends no change.
+            if (currentNode_ != node)
+                showPage(node);
+            return;
+        }
+    }
+}
+
+bool PreferenceDialog::showPage(const std::shared_ptr<PreferenceNode>& node)
+{
+    if (!node || !shell_)
+        return false;
+    if (node == currentNode_)
+        return true;
+    if (currentPage_ && !currentPage_->okToLeave())
+        return false;
+    node->createPage();
+    const auto& page = node->getPage();
+    if (!page)
+        return false;
+    page->setContainer(this);
+    if (page->getTitle().empty())
+        page->setTitle(node->getLabelText());
+    if (!page->getControl()) {
+        page->createControl(pageContainer_);
+        pageContainer_->addWidget(page->getControl());
+    }
+    pageContainer_->setCurrentWidget(page->getControl());
+    currentNode_ = node;
+    currentPage_ = page.get();
+    updateMessage();
+    updateButtons();
+    return true;
+}
+
+QPushButton* PreferenceDialog::getButton(int id) const
+{
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second.data();
+}
+
+void PreferenceDialog::updateMessage()
+{
+    if (!titleLabel_ || !messageLabel_)
+        return;
+    titleLabel_->setText(currentPage_ ? QString::fromStdString(currentPage_->getTitle()) : QString());
+    bool error = currentPage_ && !currentPage_->getErrorMessage().empty();
+    messageLabel_->setStyleSheet(error ? QStringLiteral("color: red;") : QString());
+    messageLabel_->setText(QString::fromStdString(getMessageText()));
+}
+
+std::string PreferenceDialog::getMessageText() const
+{
+    if (!currentPage_)
+        return {};
+    return currentPage_->getErrorMessage().empty() ? currentPage_->getMessage() : currentPage_->getErrorMessage();
+}
+
+void PreferenceDialog::updateButtons()
+{
+    if (QPushButton* ok = getButton(OK_ID))
+        ok->setEnabled(!currentPage_ || currentPage_->isValid());
+}
+
+QWidget* PreferenceDialog::createButtonBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setFont(parent->font());
+    auto* layout = new QHBoxLayout(bar);
+    layout->addStretch(1);
+    layout->addWidget(createButton(bar, OK_ID, "OK", true));
+    layout->addWidget(createButton(bar, CANCEL_ID, "Cancel", false));
+    return bar;
+}
+
+QPushButton* PreferenceDialog::createButton(QWidget* parent, int id, const std::string& label, bool defaultButton)
+{
+    auto* button = new QPushButton(QString::fromStdString(label), parent);
+    button->setFont(parent->font());
+    button->setDefault(defaultButton);
+    button->setAutoDefault(defaultButton);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this, id] { guarded("PreferenceDialog button", [&] { buttonPressed(id); }); });
+    buttons_[id] = button;
+    return button;
+}
+
+void PreferenceDialog::buttonPressed(int id)
+{
+    switch (id) {
+    case OK_ID:
+        okPressed();
+        break;
+    case CANCEL_ID:
+        cancelPressed();
+        break;
+    case HELP_ID:
+        helpPressed();
+        break;
+    default:
+        break;
+    }
+}
+
+void PreferenceDialog::okPressed()
+{
+    if (currentPage_ && !currentPage_->isValid())
+        return;
+    std::vector<std::shared_ptr<PreferencePage>> pages;
+    for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder))
+        if (node->getPage())
+            pages.push_back(node->getPage());
+    for (const auto& page : pages)
+        if (!page->performOk())
+            return;
+    for (const auto& page : pages) {
+        auto store = page->getPreferenceStore();
+        if (!store || !store->needsSaving())
+            continue;
+        try {
+            store->save();
+        } catch (const std::exception& e) {
+            // The values stay in the store and reach the file with its next save.
+            reportException("PreferenceDialog save", e.what());
+            openMessageBox(shell_, IconError | ButtonOk, "Error", e.what());
+        }
+    }
+    setReturnCode(OK);
+    close();
+}
+
+void PreferenceDialog::cancelPressed()
+{
+    for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder))
+        if (node->getPage() && !node->getPage()->performCancel())
+            return;
+    setReturnCode(CANCEL);
+    close();
+}
+
+int PreferenceDialog::open()
+{
+    create();
+    running_ = true;
+    shell_->exec();
+    running_ = false;
+    close();
+    delete shell_.data();
+    return returnCode_;
+}
+
+bool PreferenceDialog::close()
+{
+    currentPage_ = nullptr;
+    currentNode_.reset();
+    for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder))
+        node->disposeResources();
+    nodesByItem_.clear();
+    if (shell_) {
+        shell_->done(returnCode_);
+        if (!running_)
+            shell_->deleteLater();
+    }
+    return true;
+}
+
+}  // namespace platform::toolkit

@@ -1,0 +1,160 @@
+#include "platform/toolkit/StatusLineManager.h"
+
+#include "platform/toolkit/Guard.h"
+#include "platform/toolkit/ImageRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace platform::toolkit {
+
+namespace {
+
+constexpr int kImageSize = 16;
+
+// Tabs separate the fields of the program's status texts; a label would show them as one
+// narrow blank.
+QString shownForm(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    return shown;
+}
+
+}  // namespace
+
+StatusLineManager::StatusLineManager(const ImageRegistry* images) : images_(images) {}
+
+StatusLineManager::~StatusLineManager() = default;
+
+QWidget* StatusLineManager::getControl() const { return control_; }
+QLabel* StatusLineManager::imageLabel() const { return imageLabel_; }
+QLabel* StatusLineManager::messageLabel() const { return messageLabel_; }
+QLabel* StatusLineManager::taskLabel() const { return taskLabel_; }
+QProgressBar* StatusLineManager::progressBar() const { return progressBar_; }
+QPushButton* StatusLineManager::cancelButton() const { return cancelButton_; }
+
+void StatusLineManager::setMessage(const std::string& text)
+{
+    message_ = text;
+    showMessage();
+}
+
+void StatusLineManager::setErrorMessage(const std::string& image, const std::string& text)
+{
+    errorMessage_ = text;
+    errorImage_ = text.empty() ? std::string() : image;
+    showMessage();
+}
+
+QWidget* StatusLineManager::createControl(QWidget* parent)
+{
+    if (control_)
+        return control_;
+    control_ = new QWidget(parent);
+    auto* layout = new QHBoxLayout(control_);
+    layout->setContentsMargins(2, 0, 2, 0);
+    imageLabel_ = new QLabel(control_);
+    imageLabel_->setFixedSize(kImageSize, kImageSize);
+    messageLabel_ = new QLabel(control_);
+    messageLabel_->setTextFormat(Qt::PlainText);
+    // A long message must not widen the window.
+    messageLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    taskLabel_ = new QLabel(control_);
+    taskLabel_->setTextFormat(Qt::PlainText);
+    progressBar_ = new QProgressBar(control_);
+    progressBar_->setMaximumWidth(200);
+    progressBar_->setTextVisible(false);
+    cancelButton_ = new QPushButton(QObject::tr("Cancel"), control_);
+    QObject::connect(cancelButton_.data(), &QPushButton::clicked, control_.data(),
+                     [this] { guarded("StatusLine cancel", [this] { monitor_.setCanceled(true); }); });
+    layout->addWidget(imageLabel_);
+    layout->addWidget(messageLabel_, 1);
+    layout->addWidget(taskLabel_);
+    layout->addWidget(progressBar_);
+    layout->addWidget(cancelButton_);
+    showMessage();
+    showProgress();
+    return control_;
+}
+
+void StatusLineManager::showMessage()
+{
+    if (!control_)
+        return;
+    messageLabel_->setText(shownForm(getShownText()));
+    QIcon image = (!errorImage_.empty() && images_) ? images_->get(errorImage_) : QIcon();
+    imageLabel_->setPixmap(image.isNull() ? QPixmap() : image.pixmap(kImageSize, kImageSize));
+    imageLabel_->setVisible(!image.isNull());
+}
+
+void StatusLineManager::showProgress()
+{
+    if (!control_)
+        return;
+    const Monitor& m = monitor_;
+    taskLabel_->setVisible(m.running);
+    progressBar_->setVisible(m.running);
+    cancelButton_->setVisible(m.running);
+    if (!m.running)
+        return;
+    std::string task = m.taskName;
+    if (!m.subTaskName.empty())
+        task += task.empty() ? m.subTaskName : ": " + m.subTaskName;
+    taskLabel_->setText(QString::fromStdString(task));
+    if (m.total == tarnwick::engine::ProgressMonitor::UNKNOWN) {
+        progressBar_->setRange(0, 0);
+    } else {
+        progressBar_->setRange(0, std::max(m.total, 1));
+        progressBar_->setValue(std::clamp(m.progress, 0, std::max(m.total, 1)));
+    }
+    cancelButton_->setEnabled(!m.isCanceled());
+}
+
+void StatusLineManager::Monitor::beginTask(const std::string& name, int totalWork)
+{
+    running = true;
+    canceled_ = false;
+    taskName = name;
+    subTaskName.clear();
+    total = totalWork;
+    progress = 0;
+    owner_.showProgress();
+}
+
+void StatusLineManager::Monitor::setTaskName(const std::string& name)
+{
+    taskName = name;
+    owner_.showProgress();
+}
+
+void StatusLineManager::Monitor::subTask(const std::string& name)
+{
+    subTaskName = name;
+    owner_.showProgress();
+}
+
+void StatusLineManager::Monitor::worked(int work)
+{
+    progress += work;
+    owner_.showProgress();
+}
+
+void StatusLineManager::Monitor::done()
+{
+    running = false;
+    owner_.showProgress();
+}
+
+void StatusLineManager::Monitor::setCanceled(bool canceled)
+{
+    canceled_ = canceled;
+    owner_.showProgress();
+}
+
+}  // namespace platform::toolkit

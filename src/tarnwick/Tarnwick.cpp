@@ -1,0 +1,418 @@
+#include "tarnwick/Tarnwick.h"
+
+#include "tarnwick/extends/sites/SitesCellModifier.h"
+
+#include "corvel/sys/win32/Window.h"
+#include "platform/toolkit/Display.h"
+#include "platform/toolkit/Guard.h"
+#include "platform/toolkit/Listener.h"
+#include "platform/toolkit/MenuManager.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/SashForm.h"
+#include "platform/toolkit/ToolBarManager.h"
+#include "tarnwick/Actions.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/authors/AuthorsTable.h"
+#include "tarnwick/db/sites/SitesTable.h"
+#include "tarnwick/db/templates/TemplatesTable.h"
+#include "tarnwick/extends/sites/SitesCellModifier.h"
+#include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/preference/Pages.h"
+#include "tarnwick/ui/ImageManager.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include <exception>
+
+namespace tarnwick {
+
+using platform::toolkit::displayExists;
+using platform::toolkit::MenuManager;
+using platform::toolkit::PreferenceManager;
+using platform::toolkit::PreferenceNode;
+using platform::toolkit::SashForm;
+using platform::toolkit::StatusLineManager;
+using platform::toolkit::TabFolder;
+using platform::toolkit::ToolBarManager;
+
+namespace {
+
+MainWindow* g_mainWindow = nullptr;
+
+struct PreferencePageEntry {
+    const char* id;
+    const char* label;
+    const char* icon;
+    bool translated;
+    const char* parent;  // null: top level
+};
+
+// The page tree in the order the dialog shows it; the "Html" children follow "Html".
+constexpr PreferencePageEntry kPreferencePages[] = {
+    {"GeneralPage", "General", "configuration16.png", true, nullptr},
+    {"EntryPage", "Entry", "editFindReplace16.png", true, nullptr},
+    {"LinkPage", "Link", "link16.gif", true, nullptr},
+    {"SitesPage", "Site Manager", "internet-web-browser16.png", true, nullptr},
+    {"AuthorsPage", "Author Manager", "face-smile16.png", true, nullptr},
+    {"TemplatesPage", "Template Manager", "text-x-generic-template16.png", true, nullptr},
+    {"FtpPage", "FTP Server", "goUp16.png", true, nullptr},
+    {"Html", "Insert HTML", "textHtml16.png", true, nullptr},
+    {"HtmlHeadPage", "HTML head", "textHtml16.png", false, "Html"},
+    {"BannerHeaderPage", "Banner Header", "textHtml16.png", false, "Html"},
+    {"EntryContentPage", "Entry Content", "textHtml16.png", false, "Html"},
+    {"SidebarPage", "Sidebar", "textHtml16.png", false, "Html"},
+    {"BannerFooterPage", "Banner Footer", "textHtml16.png", false, "Html"},
+    {"About", "About", "properties16.png", true, nullptr},
+};
+
+MenuManager& addMenu(MenuManager& bar, const char* title)
+{
+    return bar.add(std::make_unique<MenuManager>(tr(title)));
+}
+
+}  // namespace
+
+MainWindow* mainWindow() { return g_mainWindow; }
+
+std::string windowTitle()
+{
+    const config::Config* c = config::config();
+    return c ? c->productName() + "  By " + c->homePageAddress() : std::string("  By ");
+}
+
+MainWindow::MainWindow()
+{
+    createActions();
+    db = std::make_unique<db::DB>();
+    g_mainWindow = this;
+    authors_ = std::make_unique<db::authors::AuthorsGuiNode>(db::authors::getAuthors());
+    templates_ = std::make_unique<db::templates::TemplatesGuiNode>(db::templates::getTemplates());
+    sites_ = std::make_unique<db::sites::SitesGuiNode>(db::sites::getSites());
+    addMenuBar();
+    addToolBar(ToolBarManager::Flat);
+    addStatusLine();
+    engine::installOutputHooks(this);
+    extends::sites::setBusyOperationCanceller([this] { cancelBusyOperation(); });
+}
+
+MainWindow::~MainWindow()
+{
+    if (engine::outputHooks() == this)
+        engine::installOutputHooks(nullptr);
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+    extends::sites::setBusyOperationCanceller(nullptr);
+}
+
+void MainWindow::run()
+{
+    setBlockOnOpen(true);
+    open();
+}
+
+bool MainWindow::close()
+{
+    if (busyCancel_) {
+        // The operation is on the stack below this call: it must unwind before the database
+        // and the shell go. endBusyOperation closes the window then.
+        if (!closePending_) {
+            closePending_ = true;
+            auto cancel = busyCancel_;
+            platform::toolkit::guarded("MainWindow.close cancel", cancel);
+        }
+        return false;
+    }
+    if (db)
+        db->close();
+    // The preview piece releases its browser here.
+    return ApplicationWindow::close();
+}
+
+void MainWindow::beginBusyOperation(std::function<void()> cancel)
+{
+    busyCancel_ = cancel ? std::move(cancel) : [] {};
+}
+
+void MainWindow::cancelBusyOperation()
+{
+    if (auto cancel = busyCancel_)
+        platform::toolkit::guarded("MainWindow.cancelBusyOperation", cancel);
+}
+
+void MainWindow::endBusyOperation()
+{
+    busyCancel_ = nullptr;
+    if (!closePending_)
+        return;
+    closePending_ = false;
+    // Queued, so that the operation's own frames are gone before the window closes.
+    if (QMainWindow* shell = getShell())
+        QTimer::singleShot(0, shell, [this] { platform::toolkit::guarded("MainWindow.close", [this] { close(); }); });
+}
+
+MainWindow::BusyOperation::BusyOperation(MainWindow* window, std::function<void()> cancel) : window_(window)
+{
+    if (window_)
+        window_->beginBusyOperation(std::move(cancel));
+}
+
+MainWindow::BusyOperation::~BusyOperation()
+{
+    if (window_)
+        platform::toolkit::guarded("endBusyOperation", [this] { window_->endBusyOperation(); });
+}
+
+StatusLineManager* MainWindow::getStatusLineManager() const { return ApplicationWindow::getStatusLineManager(); }
+
+void MainWindow::setStatus(const std::string& text)
+{
+    if (auto* statusLine = getStatusLineManager()) {
+        // A new report replaces an earlier error too, or the error would hide every later
+        // message.
+        statusLine->setErrorMessage({}, {});
+        statusLine->setMessage(text);
+    }
+}
+
+void MainWindow::showStatusError(const std::string& message)
+{
+    if (auto* statusLine = getStatusLineManager())
+        statusLine->setErrorMessage("priorityHigh.gif", message);
+}
+
+void MainWindow::setBodyText(const std::string& text)
+{
+    if (bodyField)
+        bodyField->setPlainText(QString::fromStdString(text));
+}
+
+void MainWindow::showError(const std::string& message, const std::string& caption)
+{
+    using namespace platform::toolkit;
+    openMessageBox(getShell(), IconError | ButtonOk, caption, message);
+}
+
+void MainWindow::showWarning(const std::string& message, const std::string& caption)
+{
+    using namespace platform::toolkit;
+    openMessageBox(getShell(), IconWarning | ButtonOk, caption, message);
+}
+
+void MainWindow::setPageErrorMessage(const std::string& text)
+{
+    if (auto* dialog = preference::MainDialog::shared())
+        dialog->setPageError({text});
+}
+
+void MainWindow::configureShell(QMainWindow& shell)
+{
+    ApplicationWindow::configureShell(shell);
+    shell.setWindowTitle(QString::fromStdString(windowTitle()));
+    QIcon icons;
+    for (const char* key : {"vantle32.ico", "vantle32.png"}) {
+        QIcon part = ui::ImageManager::getInstance().getImage(key);
+        for (const QSize& size : part.availableSizes())
+            icons.addPixmap(part.pixmap(size));
+    }
+    shell.setWindowIcon(icons);
+    if (QScreen* screen = shell.screen() ? shell.screen() : QGuiApplication::primaryScreen())
+        shell.resize(screen->availableGeometry().size());
+}
+
+QWidget* MainWindow::createContents(QWidget* parent)
+{
+    auto* outer = new QFrame(parent);
+    outer->setFrameShape(QFrame::StyledPanel);
+    auto* outerLayout = new QHBoxLayout(outer);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    try {
+        auto* sash = new SashForm(Qt::Horizontal, outer);
+        outerLayout->addWidget(sash);
+
+        treeControl = new QTreeView(sash);
+        treeControl->setSelectionBehavior(QAbstractItemView::SelectRows);
+        treeControl->setHeaderHidden(true);
+        treeControl->setFrameShape(QFrame::StyledPanel);
+
+        tabFolder = new TabFolder(sash);
+        tabFolder->setSelectionBackground({Qt::green, Qt::darkGreen, Qt::darkCyan, Qt::cyan}, {25, 45, 100});
+
+        auto* editSash = new SashForm(Qt::Horizontal);
+        auto* textBody = new QFrame(editSash);
+        textBody->setFrameShape(QFrame::StyledPanel);
+        new QGridLayout(textBody);  // three columns: title, body and Save button
+        propertiesScroller = new QScrollArea(editSash);
+        propertiesScroller->setWidgetResizable(true);
+        propertiesScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        propertiesScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        propertiesPane = new QWidget;
+        new QGridLayout(propertiesPane);  // one column of property editors
+        propertiesScroller->setWidget(propertiesPane);
+        platform::toolkit::addListener(propertiesScroller, QEvent::Resize, [this](QEvent&) { resizePropertiesArea(); });
+        tabFolder->addTab(editSash, QString::fromStdString(tr("Edit")));
+
+        previewPane = new QWidget;
+        new QHBoxLayout(previewPane);
+        previewPane->layout()->setContentsMargins(0, 0, 0, 0);
+        tabFolder->addTab(previewPane, QString::fromStdString(tr("Preview")));
+
+        sourcePane = new QWidget;
+        auto* sourceLayout = new QHBoxLayout(sourcePane);
+        sourceLayout->setContentsMargins(0, 0, 0, 0);
+        sourceView = new QPlainTextEdit(sourcePane);
+        sourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        sourceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        sourceLayout->addWidget(sourceView);
+        platform::toolkit::addListener(sourceView, QEvent::Show, [this](QEvent&) { updateSourceView(); });
+        tabFolder->addTab(sourcePane, QString::fromStdString(tr("Source")));
+        tabFolder->setCurrentIndex(0);
+
+        editSash->setWeights({6, 2});
+        sash->setWeights({2, 6});
+
+        // The content tree is set up here with its root node, by the content-tree viewer.
+        buildPreferenceManager();
+        // The action states are refreshed here, by the action-state rules.
+    } catch (const std::exception& e) {
+        config::logger().error("MainWindow createContents catch {}", e.what());
+    }
+    return outer;
+}
+
+std::unique_ptr<MenuManager> MainWindow::createMenuManager()
+{
+    auto bar = std::make_unique<MenuManager>();
+
+    MenuManager& file = addMenu(*bar, "&File");
+    file.add(compileHtmlAction());
+    file.add(deleteItemAction());
+    file.addSeparator();
+    file.add(saveAction());
+    file.add(exitAction());
+
+    // The History and Edit menus get the menu-bar listener of the action-state rules.
+    MenuManager& history = addMenu(*bar, "&History");
+    history.add(backAction());
+    history.add(forwardAction());
+
+    MenuManager& edit = addMenu(*bar, "&Edit");
+    edit.add(stripRedundantSpaceAction());
+
+    MenuManager& view = addMenu(*bar, "&View");
+    view.add(viewLogAction());
+    view.add(openCssDirectoryAction());
+    view.add(openImagesDirectoryAction());
+    view.add(openDatabaseDirectoryAction());
+    view.add(openTemplateDirectoryAction());
+    view.add(openLocaleDirectoryAction());
+    view.add(openDownloadDirectoryAction());
+
+    MenuManager& tools = addMenu(*bar, "&Tools");
+    tools.add(optionsAction());
+    tools.add(siteManagerAction());
+    tools.add(authorManagerAction());
+    tools.add(templateManagerAction());
+    tools.add(ftpServerAction());
+
+    MenuManager& help = addMenu(*bar, "Hel&p");
+    help.add(homeAction());
+    help.add(aboutAction());
+    help.add(markdownSyntaxAction());
+    return bar;
+}
+
+std::unique_ptr<ToolBarManager> MainWindow::createToolBarManager(int style)
+{
+    auto bar = std::make_unique<ToolBarManager>(style);
+    bar->add(backAction());
+    bar->add(forwardAction());
+    bar->addSeparator();
+    bar->add(saveAction());
+    bar->add(compileHtmlAction());
+    bar->addSeparator();
+    bar->add(deleteItemAction());
+    bar->addSeparator();
+    bar->add(optionsAction());
+    bar->addSeparator();
+    bar->add(openCssDirectoryAction());
+    bar->add(openImagesDirectoryAction());
+    bar->add(openDatabaseDirectoryAction());
+    bar->addSeparator();
+    bar->add(viewLogAction());
+    bar->addSeparator();
+    bar->add(aboutAction());
+    bar->add(homeAction());
+    return bar;
+}
+
+std::unique_ptr<StatusLineManager> MainWindow::createStatusLineManager()
+{
+    return std::make_unique<StatusLineManager>(&ui::ImageManager::getInstance().registry());
+}
+
+void MainWindow::updateSourceView()
+{
+    // Fills the source view from the selected node; comes with the preview and source tabs.
+}
+
+void MainWindow::resizePropertiesArea()
+{
+    if (!propertiesPane)
+        return;
+    propertiesPane->setMinimumSize(QSize(0, 0));
+    QSize preferred = propertiesPane->sizeHint();
+    propertiesPane->setMinimumSize(preferred.width(), preferred.height() + 10);
+    if (QLayout* layout = propertiesPane->layout())
+        layout->activate();
+}
+
+void MainWindow::buildPreferenceManager()
+{
+    preferenceManager = std::make_unique<PreferenceManager>();
+    for (const PreferencePageEntry& page : kPreferencePages) {
+        auto node = std::make_shared<PreferenceNode>(page.id, page.translated ? tr(page.label) : page.label,
+                                                     ui::ImageManager::getInstance().getDescriptor(page.icon),
+                                                     preference::pageFactory(page.id));
+        if (page.parent)
+            preferenceManager->addTo(page.parent, std::move(node));
+        else
+            preferenceManager->addToRoot(std::move(node));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        QApplication display(argc, argv);
+        platform::toolkit::setExceptionReporter([](const std::string& where, const std::string& what) {
+            config::logger().error("{} catch {}", where, what);
+        });
+        corvel::sys::win32::setCaptionHeightProvider(
+            [] { return displayExists() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0; });
+        std::unique_ptr<MainWindow> window;
+        try {
+            window = std::make_unique<MainWindow>();
+        } catch (const db::DatabaseOpenError& e) {
+            // Without its content the program cannot go on; say so before it ends.
+            using namespace platform::toolkit;
+            openMessageBox(nullptr, IconError | ButtonOk, "error", e.what());
+            throw;
+        }
+        window->run();
+    } catch (const std::exception& e) {
+        config::logger().error("main catch {}", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tarnwick

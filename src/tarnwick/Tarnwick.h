@@ -1,0 +1,132 @@
+// The program's entry and its main window.
+//
+// tarnwick::main runs after the configuration's start-up: it creates the QApplication (the
+// display), then the one MainWindow, runs it until the user closes it, and disposes the display
+// on its way out. MainWindow holds the content tree on the left, the "Edit", "Preview" and
+// "Source" tabs on the right, the menu bar, tool bar and status line. It lives for the run;
+// mainWindow() reaches it from everywhere else. It serves the engine's output hooks while it
+// exists (installed by the constructor, removed by the destructor).
+//
+// Widget fields are QPointers: they belong to the shell and read as null once it is gone.
+// Everything runs on the user-interface thread, and the window is re-entered from the waits of
+// a long operation (the upload), which is why closing first cancels such an operation.
+#pragma once
+
+#include "platform/toolkit/ApplicationWindow.h"
+#include "platform/toolkit/PreferenceManager.h"
+#include "platform/toolkit/StatusLineManager.h"
+#include "platform/toolkit/TabFolder.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/authors/AuthorsGuiNode.h"
+#include "tarnwick/db/sites/SitesGuiNode.h"
+#include "tarnwick/db/templates/TemplatesGuiNode.h"
+#include "tarnwick/engine/OutputHooks.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTreeView>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarnwick {
+
+class MainWindow : public platform::toolkit::ApplicationWindow, public engine::OutputHooks {
+public:
+    // Makes the actions, opens the database (creating the active site's tables when missing),
+    // registers the window as mainWindow(), makes the author, template and site list models and
+    // asks for the menu bar, the flat tool bar and the status line. Throws
+    // db::DatabaseOpenError when the database cannot be opened. Needs the QApplication only
+    // when opened.
+    MainWindow();
+    ~MainWindow() override;
+
+    // Opens the window and returns when it has been closed.
+    virtual void run();
+    // Closes the database, releases the preview browser and disposes the shell; the Exit action
+    // and the title bar both come here. While a long operation waits, it is cancelled first and
+    // the window closes once it has unwound (the result is then false: not closed yet).
+    bool close() override;
+    platform::toolkit::StatusLineManager* getStatusLineManager() const override;
+
+    // A long operation that dispatches events while it waits (the upload) registers here how to
+    // cancel it, and tells when it has ended (BusyOperation does both for a scope).
+    void beginBusyOperation(std::function<void()> cancel);
+    void endBusyOperation();
+    bool isBusy() const { return static_cast<bool>(busyCancel_); }
+    // Asks the waiting operation to stop (a site switch does this); it unwinds by itself.
+    void cancelBusyOperation();
+
+    // Marks a long operation for the lifetime of the object; a null window does nothing.
+    class BusyOperation {
+    public:
+        BusyOperation(MainWindow* window, std::function<void()> cancel);
+        ~BusyOperation();
+        BusyOperation(const BusyOperation&) = delete;
+        BusyOperation& operator=(const BusyOperation&) = delete;
+
+    private:
+        MainWindow* window_;
+    };
+
+    // Output hooks of the engine.
+    void setStatus(const std::string& text) override;
+    void showStatusError(const std::string& message) override;
+    void setBodyText(const std::string& text) override;
+    void showError(const std::string& message, const std::string& caption) override;
+    void showWarning(const std::string& message, const std::string& caption) override;
+    void setPageErrorMessage(const std::string& text) override;
+
+    // Show handler of the "Source" tab's text.
+    virtual void updateSourceView();
+    // Resize handler of the properties area: its content keeps its preferred size plus 10 pixels
+    // of height, and scrolls when the area is smaller.
+    virtual void resizePropertiesArea();
+    // Builds the page tree of the preference dialog.
+    virtual void buildPreferenceManager();
+
+    std::unique_ptr<platform::toolkit::PreferenceManager> preferenceManager;
+    // The database object of the run; closed by close().
+    std::unique_ptr<db::DB> db;
+    // The content tree's control; the content-tree viewer takes this place.
+    QPointer<QTreeView> treeControl;
+    QPointer<platform::toolkit::TabFolder> tabFolder;
+    // The body editor, made with the property editors; the body-text hook writes into it.
+    QPointer<QPlainTextEdit> bodyField;
+    QPointer<QWidget> previewPane;
+    QPointer<QWidget> sourcePane;
+    QPointer<QWidget> propertiesPane;
+    QPointer<QPlainTextEdit> sourceView;
+    QPointer<QScrollArea> propertiesScroller;
+
+protected:
+    void configureShell(QMainWindow& shell) override;
+    QWidget* createContents(QWidget* parent) override;
+    std::unique_ptr<platform::toolkit::MenuManager> createMenuManager() override;
+    std::unique_ptr<platform::toolkit::ToolBarManager> createToolBarManager(int style) override;
+    std::unique_ptr<platform::toolkit::StatusLineManager> createStatusLineManager() override;
+
+private:
+    // The list models live as long as the window (and the database, declared before them).
+    std::unique_ptr<db::authors::AuthorsGuiNode> authors_;
+    std::unique_ptr<db::templates::TemplatesGuiNode> templates_;
+    std::unique_ptr<db::sites::SitesGuiNode> sites_;
+    std::function<void()> busyCancel_;
+    bool closePending_ = false;
+};
+
+// The one main window while it exists, else null.
+MainWindow* mainWindow();
+
+// The shell's title: the configuration's product name, "  By " and its home-page address
+// (only "  By " while there is no configuration object).
+std::string windowTitle();
+
+// The program's entry, after the configuration's start-up: creates the display and the main
+// window and runs it. Failures are logged as "main catch ..."; returns 0.
+int main(int argc, char** argv);
+
+}  // namespace tarnwick

@@ -1,0 +1,393 @@
+#include "tarnwick/db/DB.h"
+
+#include "corvel/database/sqlite/Extra.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/Settings.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <stdexcept>
+
+namespace tarnwick::db {
+
+using config::logger;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+struct State {
+    DB* database = nullptr;
+    std::unique_ptr<sql::Connection> connection;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+std::string withoutQuotes(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
+    return text;
+}
+
+// "<column> <type>, ..." of a table whose first column is the row id.
+std::string columnDefinitions(const Columns& columns, const Columns& unique, const std::string& uniqueType)
+{
+    std::string defs;
+    for (const auto& column : columns) {
+        std::string type = " TEXT";
+        if (&column == &columns.front())
+            type = " INTEGER PRIMARY KEY AUTOINCREMENT";
+        else if (isColumnOf(unique, column))
+            type = uniqueType;
+        else if (&columns == &entryColumns && isColumnOf(entryIntegerColumns, column))
+            type = " INTEGER";
+        defs += (defs.empty() ? "" : ", ") + quoteName(column) + type;
+    }
+    return defs;
+}
+
+std::string createTableSql(const std::string& table, const std::string& definitions)
+{
+    return fmt::format("CREATE TABLE IF NOT EXISTS {} ( {} );", quoteName(table), definitions);
+}
+
+// The indexes of the entry table. Besides those on basename, belongto and order_id, one on
+// parent: the children of a node are loaded by their parent id and must not scan the table.
+std::vector<std::string> entryIndexSql(const std::string& table)
+{
+    std::vector<std::string> statements;
+    Columns columns = entryIndexColumns;
+    columns.push_back("parent");
+    for (const auto& column : columns)
+        statements.push_back(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {}( {} );",
+                                         column == "basename" ? "UNIQUE " : "",
+                                         quoteName(table + "_index_" + column), quoteName(table), quoteName(column)));
+    return statements;
+}
+
+// A list table (authors, templates, sites) with its one default row.
+void createListTable(Work& work, const std::string& table, const Columns& columns, const Columns& unique,
+                     const std::string& uniqueType, const Pairs& row, bool emptyAsNull)
+{
+    work.run(createTableSql(table, columnDefinitions(columns, unique, uniqueType)));
+    Pairs values;
+    for (const auto& column : columns) {
+        if (column == columns.front())
+            continue;
+        auto it = std::find_if(row.begin(), row.end(), [&](const auto& p) { return p.first == column; });
+        values.emplace_back(column, it == row.end() ? std::string() : it->second);
+    }
+    BoundSql insert = insertSql(table, values, emptyAsNull);
+    work.run(insert.sql, insert.values);
+}
+
+}  // namespace
+
+DB* database() { return state().database; }
+
+sql::Connection& connection()
+{
+    if (!state().connection)
+        throw sql::SQLiteDException("Connection Not Available");
+    return *state().connection;
+}
+
+DB::DB()
+{
+    state().database = this;
+    try {
+        openDefault();
+    } catch (...) {
+        close();
+        state().database = nullptr;
+        throw;
+    }
+}
+
+DB::~DB()
+{
+    close();
+    if (state().database == this)
+        state().database = nullptr;
+}
+
+void DB::close()
+{
+    auto& conn = state().connection;
+    if (!conn)
+        return;
+    try {
+        conn->close();
+    } catch (const std::exception& e) {
+        logger().error("DB close catch {}, {}", e.what(), conn->errorMessage());
+    }
+    conn.reset();
+}
+
+void DB::open(const std::string& path)
+{
+    close();
+    auto conn = std::make_unique<sql::Connection>();
+    try {
+        conn->open(path);
+        // The engine reads a file only at the first statement: ask now, so that a file that
+        // is not a database is refused here and never written to.
+        sql::Cursor probe(*conn);
+        probe.execute("SELECT count(*) FROM sqlite_master;");
+    } catch (const std::exception& e) {
+        std::string reason = conn->isAvailable() ? conn->errorMessage() : std::string(e.what());
+        throw DatabaseOpenError(fmt::format("The content database {} cannot be opened: {}", path, reason));
+    }
+    state().connection = std::move(conn);
+    createTables();
+}
+
+void DB::openDefault() { open(databasePath()); }
+
+std::string DB::databasePath() { return config::dataFolder() + "Tarnwick.db"; }
+
+std::string DB::now() { return formatTime(std::chrono::system_clock::now()); }
+
+BoundSql DB::installDefaultCategory()
+{
+    std::string stamp = now();
+    return insertSql(entryTable(),
+                     {{"basename", withoutQuotes(trSite("install default category basename"))},
+                      {"title", withoutQuotes(trSite("install default category title"))},
+                      {"status", statusPublished},
+                      {"parent", "0"},
+                      {"type", typeCategory},
+                      {"created_on", stamp},
+                      {"modified_on", stamp},
+                      {"order_id", "1"},
+                      {"belongto", formatIdPath({"0", "1"})},
+                      {"child_type", typeEntry}},
+                     false);
+}
+
+BoundSql DB::installDefaultEntry()
+{
+    std::string stamp = now();
+    return insertSql(entryTable(),
+                     {{"basename", withoutQuotes(trSite("install default entry basename"))},
+                      {"title", withoutQuotes(trSite("install default entry title"))},
+                      {"body", withoutQuotes(trSite("install default entry body"))},
+                      {"status", statusPublished},
+                      {"parent", "1"},
+                      {"type", typeEntry},
+                      {"created_on", stamp},
+                      {"modified_on", stamp},
+                      {"order_id", "2"},
+                      {"belongto", formatIdPath({"0", "1", "2"})},
+                      {"child_type", childTypeNone}},
+                     false);
+}
+
+void DB::createTables()
+{
+    if (sql::tableExists(connection(), entryTable())) {
+        ensureParentIndex();
+        return;
+    }
+    std::string stamp = now();
+    createTableEntry();
+    createTableAuthor(stamp);
+    createTableTemplate(stamp);
+    createTableVersion(stamp);
+    createTableSite(stamp);
+}
+
+void DB::createTableEntry()
+{
+    Work work;
+    try {
+        std::string table = entryTable();
+        work.begin();
+        work.run(createTableSql(table, columnDefinitions(entryColumns, entryNotNullColumns, " TEXT NOT NULL")));
+        for (const auto& statement : entryIndexSql(table))
+            work.run(statement);
+        for (const BoundSql& insert : {installDefaultCategory(), installDefaultEntry()})
+            work.run(insert.sql, insert.values);
+        work.commit();
+    } catch (const std::exception& e) {
+        logger().error("createTableEntry catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
+    }
+}
+
+void DB::createTableAuthor(const std::string&)
+{
+    Work work;
+    try {
+        createListTable(work, authorTable(), authorColumns, authorUniqueColumns, " TEXT UNIQUE NOT NULL",
+                        {{"nickname", "My Nickname"}, {"checked", "1"}}, false);
+    } catch (const std::exception& e) {
+        logger().error("createTableAuthor catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
+    }
+}
+
+void DB::createTableTemplate(const std::string& now)
+{
+    Work work;
+    try {
+        createListTable(work, templateTable(), templateColumns, templateUniqueColumns, " TEXT UNIQUE NOT NULL",
+                        {{"name", "Default"}, {"locale", config::defaultTemplateFolder()}, {"created_on", now},
+                         {"checked", "1"}},
+                        false);
+    } catch (const std::exception& e) {
+        logger().error("createTableTemplate catch {}, {}, \r\nsql {}", e.what(), lastError(), work.sql);
+    }
+}
+
+void DB::createTableVersion(const std::string& now)
+{
+    Work work;
+    try {
+        std::string defs;
+        for (const auto& column : versionColumns)
+            defs += (defs.empty() ? "" : ", ") + quoteName(column) + " TEXT NOT NULL";
+        work.begin();
+        work.run(createTableSql(versionTable(), defs));
+        BoundSql insert = insertSql(versionTable(),
+                                    {{"name", settings().productName()}, {"version", settings().productVersion()},
+                                     {"created_on", now}, {"modified_on", now}},
+                                    false);
+        work.run(insert.sql, insert.values);
+        work.commit();
+    } catch (const std::exception& e) {
+        logger().error("createTableVersion catch {}, {}\r\nsql: {}", e.what(), lastError(), work.sql);
+    }
+}
+
+void DB::createTableSite(const std::string& now)
+{
+    Work work;
+    try {
+        if (sql::tableExists(connection(), siteTable()))
+            return;
+        createListTable(work, siteTable(), siteColumns, siteUniqueColumns, " TEXT UNIQUE",
+                        {{"name", "Default"}, {"locale", config::firstSitePath()}, {"created_on", now},
+                         {"checked", "1"}},
+                        true);
+    } catch (const std::exception& e) {
+        logger().error("createTableSite catch {}, {}\r\nsql {}", e.what(), lastError(), work.sql);
+    }
+}
+
+void DB::ensureParentIndex()
+{
+    Work work;
+    try {
+        work.run(entryIndexSql(entryTable()).back());
+    } catch (const std::exception& e) {
+        logger().error("createTables catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
+    }
+}
+
+std::string typeName(long long code)
+{
+    return code >= 0 && code < static_cast<long long>(typeNames.size()) ? typeNames[static_cast<std::size_t>(code)]
+                                                                          : std::string();
+}
+
+std::string typeNameOfCode(const std::string& code)
+{
+    long long value = 0;
+    auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
+    if (code.empty() || ec != std::errc() || end != code.data() + code.size())
+        throw std::invalid_argument(fmt::format("not a type code: '{}'", code));
+    return typeName(value);
+}
+
+std::string currentSiteId() { return config::getLastSiteId(); }
+
+namespace {
+std::string siteTableName(const char* prefix, const std::string& siteId)
+{
+    if (!isValidSiteId(siteId))
+        throw std::invalid_argument(fmt::format("invalid site id: '{}'", siteId));
+    return prefix + siteId;
+}
+}  // namespace
+
+std::string entryTableOf(const std::string& siteId) { return siteTableName("entry_", siteId); }
+std::string authorTableOf(const std::string& siteId) { return siteTableName("author_", siteId); }
+std::string templateTableOf(const std::string& siteId) { return siteTableName("template_", siteId); }
+std::string entryTable() { return entryTableOf(currentSiteId()); }
+std::string authorTable() { return authorTableOf(currentSiteId()); }
+std::string templateTable() { return templateTableOf(currentSiteId()); }
+std::string siteTable() { return "site"; }
+std::string versionTable() { return "version"; }
+
+namespace {
+// Basenames name folders, where a blank becomes a hyphen: compare them in that form.
+bool basenameQuery(const std::string& basename, const std::string* exceptId)
+{
+    Work work;
+    try {
+        std::string text = fmt::format("SELECT 1 FROM {} WHERE replace({}, ' ', '-') = ?", quoteName(entryTable()),
+                                       quoteName("basename"));
+        Values values{textValue(spacesToDashes(basename))};
+        if (exceptId) {
+            text += fmt::format(" AND {} <> ?", quoteName("id"));
+            values.push_back(idValue(*exceptId));
+        }
+        return work.run(text + " LIMIT 1;", values);
+    } catch (const std::exception& e) {
+        traceOut(fmt::format("basenameExists catch {} {} \r\nsql: {}", e.what(), lastError(), work.sql));
+        return false;
+    }
+}
+}  // namespace
+
+bool basenameExists(const std::string& basename) { return basenameQuery(basename, nullptr); }
+bool basenameExists(const std::string& id, const std::string& basename) { return basenameQuery(basename, &id); }
+
+std::int64_t maxId(const std::string& table)
+{
+    Work work;
+    return work.run(fmt::format("SELECT max({}) FROM {};", quoteName("id"), quoteName(table)))
+               ? work.cursor().getLong(0)
+               : 0;
+}
+
+bool dropTable(const std::string& table)
+{
+    Work work;
+    work.run(fmt::format("DROP TABLE IF EXISTS {};", quoteName(table)));
+    return true;
+}
+
+void dropSiteTables(const std::string& siteId)
+{
+    dropTable(entryTableOf(siteId));
+    dropTable(authorTableOf(siteId));
+    dropTable(templateTableOf(siteId));
+}
+
+std::string lastError()
+{
+    auto& conn = state().connection;
+    return conn && conn->isAvailable() ? conn->errorMessage() : std::string();
+}
+
+std::int64_t lastInsertId() { return connection().lastInsertRowId(); }
+
+long long selectCount(sql::Cursor& cursor, const std::string& statement)
+{
+    try {
+        return cursor.execute(statement) ? cursor.getLong(0) : 0;
+    } catch (const std::exception& e) {
+        traceOut(fmt::format("selectCount catch {} \r\nsql: {}", lastError(), statement));
+        return 0;
+    }
+}
+
+}  // namespace tarnwick::db

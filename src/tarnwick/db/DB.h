@@ -1,0 +1,141 @@
+// The content database: the one connection of the run, the DB object that opens Tarnwick.db
+// and creates a site's tables with their default rows, the schema's column lists, the names
+// of the active site's tables and the lookups that the storage operations share.
+//
+// One DB object exists at a time; its constructor makes it the database object and opens the
+// connection, its destructor closes it (never throwing). Every query takes a fresh cursor
+// from connection() and closes it before returning. Table names are formed anew at every call
+// from the validated active site id and reach SQL only quoted (quoteName, Sql.h).
+// User-interface thread only.
+#pragma once
+
+#include "corvel/core/Exception.h"
+#include "tarnwick/db/Sql.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnwick::db {
+
+using Columns = std::vector<std::string>;
+
+// The entry table's 52 columns in their order; "id" first.
+inline const Columns entryColumns = {
+    "id", "order_id", "basename", "title", "keywords", "description", "author", "tags", "body", "about_id",
+    "nav", "status", "parent", "belongto", "post_count", "child_type", "type", "sticky_id", "created_on",
+    "modified_on", "compiled_on", "icon", "color", "template", "locale", "articles", "links", "html_head_end",
+    "header_inner_end", "entry_body_top", "entry_body_center", "entry_body_end", "page_body_top",
+    "page_body_center", "page_body_end", "beta_inner_top", "beta_inner_center", "beta_inner_end",
+    "beta_columns_left_top", "beta_columns_left_center", "beta_columns_left_end", "beta_columns_right_top",
+    "beta_columns_right_center", "beta_columns_right_end", "footer_content_end",
+    "footer_content_powered_center", "footer_content_powered_end", "main_index_alpha_inner_top",
+    "main_index_alpha_inner_end", "category_entry_listing_alpha_inner_top",
+    "category_entry_listing_alpha_inner_end", "notes"};
+inline const Columns entryNotNullColumns = {"basename", "title", "status", "parent", "type", "created_on", "modified_on"};
+inline const Columns entryIntegerColumns = {"order_id", "post_count", "parent"};
+inline const Columns entryIndexColumns = {"basename", "belongto", "order_id"};
+inline const Columns versionColumns = {"name", "version", "created_on", "modified_on"};
+inline const Columns authorColumns = {"id", "nickname", "full_name", "email", "articles", "address",
+                                      "mobile", "phone", "created_on", "modified_on", "checked", "notes"};
+inline const Columns authorUniqueColumns = {"nickname"};
+inline const Columns authorListColumns = {"id", "nickname", "full_name", "email", "checked"};
+inline const Columns authorReadOnlyColumns = {"id"};
+inline const Columns templateColumns = {"id", "name", "locale", "articles", "created_on", "checked", "notes"};
+inline const Columns templateUniqueColumns = {"name", "locale"};
+inline const Columns templateListColumns = {"id", "name", "locale", "checked"};
+inline const Columns templateReadOnlyColumns = {"id", "name", "locale"};
+inline const Columns siteColumns = {"id", "name", "locale", "articles", "created_on", "checked", "notes"};
+inline const Columns siteUniqueColumns = {"locale"};
+inline const Columns siteListColumns = {"id", "name", "locale", "checked"};
+inline const Columns siteReadOnlyColumns = {"id", "locale"};
+
+// Names of the codes 0..4 of "type" and "child_type", and of the status codes 0 and 1.
+inline const Columns typeNames = {"category", "entry", "page", "unknown", "none"};
+inline const Columns statusNames = {"Published", "Unpublished (Draft)"};
+
+// The database file cannot be opened or is no database. The message names the file and the
+// reason; the program cannot go on without its content and ends.
+class DatabaseOpenError : public corvel::core::Exception {
+public:
+    using Exception::Exception;
+};
+
+class DB {
+public:
+    // Becomes the database object, then openDefault. Throws DatabaseOpenError.
+    DB();
+    // Closes the connection; never throws.
+    virtual ~DB();
+    DB(const DB&) = delete;
+    DB& operator=(const DB&) = delete;
+
+    // The INSERT statements of a new site's default category and default entry.
+    virtual BoundSql installDefaultCategory();
+    virtual BoundSql installDefaultEntry();
+    // Creates the active site's tables, indexes and default rows when its entry table is
+    // missing. Each step logs its own failure and the next step runs; returns normally.
+    virtual void createTables();
+    // Closes the connection; a refusal is logged.
+    virtual void close();
+    // A new connection on the file (created when missing), checked to be a database, then
+    // createTables. Throws DatabaseOpenError; an existing file is never overwritten.
+    virtual void open(const std::string& path);
+    virtual void openDefault();
+    // The data folder's Tarnwick.db.
+    virtual std::string databasePath();
+    // The local time as formatTime writes it.
+    virtual std::string now();
+
+private:
+    void createTableEntry();
+    void createTableAuthor(const std::string& now);
+    void createTableTemplate(const std::string& now);
+    void createTableVersion(const std::string& now);
+    void createTableSite(const std::string& now);
+    void ensureParentIndex();
+};
+
+// The database object, or null when none exists.
+DB* database();
+// The connection of the run. Throws sql::SQLiteDException "Connection Not Available" when
+// no database is open.
+sql::Connection& connection();
+
+// "category", "entry", "page", "unknown", "none" for 0..4; "" for any other number.
+std::string typeName(long long code);
+// typeName of the decimal text; a text that is not a whole number throws std::invalid_argument.
+std::string typeNameOfCode(const std::string& code);
+
+// The active site's id (the validated lastSiteId).
+std::string currentSiteId();
+// "entry_", "author_", "template_" + the site id; an id that isValidSiteId refuses throws
+// std::invalid_argument.
+std::string entryTableOf(const std::string& siteId);
+std::string authorTableOf(const std::string& siteId);
+std::string templateTableOf(const std::string& siteId);
+std::string entryTable();
+std::string authorTable();
+std::string templateTable();
+std::string siteTable();
+std::string versionTable();
+
+// Another row of the active site's entry table has this basename, or one that names the
+// same output folder (blanks and hyphens alike). The second form leaves out the row with
+// the id. A failure is traced and answers false.
+bool basenameExists(const std::string& basename);
+bool basenameExists(const std::string& id, const std::string& basename);
+// The largest id of the table, 0 when empty. Failures reach the caller.
+std::int64_t maxId(const std::string& table);
+// Drops the table when it exists; true. Failures reach the caller.
+bool dropTable(const std::string& table);
+// Drops the site's entry, author and page-template tables, in this order.
+void dropSiteTables(const std::string& siteId);
+// The engine's text for the last failure on the connection ("" without a connection).
+std::string lastError();
+std::int64_t lastInsertId();
+// Runs a counting query on the cursor: its first column, 0 when no row came; a failure is
+// traced and answers 0.
+long long selectCount(sql::Cursor& cursor, const std::string& statement);
+
+}  // namespace tarnwick::db

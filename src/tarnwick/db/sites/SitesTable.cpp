@@ -1,0 +1,62 @@
+#include "tarnwick/db/sites/SitesTable.h"
+
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/ListTable.h"
+
+namespace tarnwick::db::sites {
+
+using config::logger;
+
+std::vector<RowMap> getSites()
+{
+    std::vector<RowMap> rows;
+    Work work;
+    try {
+        readRows(work, siteTable(), siteListColumns, rows);
+    } catch (const std::exception& e) {
+        logger().error("getSites catch {}, {}, sql: {}", e.what(), lastError(), work.sql);
+    }
+    return rows;
+}
+
+bool insertNewSiteRow(const RowMap& row)
+{
+    Work work;
+    try {
+        return insertRow(work, siteTable(), siteColumns, row, true);
+    } catch (const std::exception& e) {
+        logger().error("insertNewSiteRow catch {}, {} sql: {}", e.what(), lastError(), work.sql);
+        return false;
+    }
+}
+
+bool deleteSiteRow(const std::string& id)
+{
+    Work work;
+    try {
+        work.begin();
+        if (!deleteRow(work, siteTable(), id))
+            return false;
+        dropSiteTables(id);
+        work.commit();
+    } catch (const std::exception& e) {
+        logger().error("deleteSiteRow catch {}, {}, sql: {}", e.what(), lastError(), work.sql);
+        return false;
+    }
+    logger().info("site id: {} has been deleted", id);
+    return true;
+}
+
+bool updateNewSiteRow(const std::string& id, const std::string& column, const std::string& value)
+{
+    Work work;
+    try {
+        return updateCell(work, siteTable(), siteColumns, id, column, value);
+    } catch (const std::exception& e) {
+        logger().error("updateNewSiteRow catch {}, {}, sql: {} ", e.what(), lastError(), work.sql);
+        return false;
+    }
+}
+
+}  // namespace tarnwick::db::sites

@@ -1,0 +1,22 @@
+// Loads nodes from the active site's entry table.
+#pragma once
+
+#include "tarnwick/db/tree/TreeGuiNodeFwd.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace tarnwick::db::tree {
+
+// Appends the node's stored children, clean, in the site's entry order (by order id) with
+// one indexed query. On a failure it is logged and no child is appended.
+void treeGetChildren(TreeGuiNode& node);
+
+// The published entries anywhere below the category (by stored path), at most `limit`,
+// ordered by the column in the site's entry order: entry id to position 0, 1, 2, ...
+// The column must be one of the entry table's; a failure is logged and answers the map so far.
+std::unordered_map<std::string, int> treeGetEntries_idAA(const TreeGuiNode& category,
+                                                         const std::string& orderColumn,
+                                                         const std::string& limit);
+
+}  // namespace tarnwick::db::tree

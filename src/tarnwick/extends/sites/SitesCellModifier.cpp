@@ -1,0 +1,126 @@
+#include "tarnwick/extends/sites/SitesCellModifier.h"
+
+#include "tarnwick/Tarnwick.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/authors/AuthorsGuiNode.h"
+#include "tarnwick/db/sites/SitesGuiNode.h"
+#include "tarnwick/db/sites/SitesTable.h"
+#include "tarnwick/db/templates/TemplatesGuiNode.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/preference/GeneralPage.h"
+#include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/preference/SitesPage.h"
+
+#include <exception>
+
+namespace tarnwick::extends::sites {
+
+namespace {
+
+std::function<void()> g_treeRefresher;
+std::function<void()> g_busyCanceller;
+
+void reloadRoot()
+{
+    auto root = db::tree::rootNode();
+    if (!root)
+        return;
+    root->children.clear();
+    root->aboutNode.reset();
+    root->stickyNodes.clear();
+    root->entryNodes.clear();
+    root->recentEntryNodes.clear();
+    root->categoryNodes.clear();
+    root->linksHtml.clear();
+    root->navHtml.clear();
+    root->getChildren();
+}
+
+}  // namespace
+
+void setTreeRefresher(std::function<void()> refresh) { g_treeRefresher = std::move(refresh); }
+void setBusyOperationCanceller(std::function<void()> cancel) { g_busyCanceller = std::move(cancel); }
+
+db::RowListModel* SitesCellModifier::model() const { return db::sites::sitesGuiNode(); }
+
+bool SitesCellModifier::updateCell(const std::string& id, const std::string& column, const std::string& value)
+{
+    return db::sites::updateNewSiteRow(id, column, value);
+}
+
+void SitesCellModifier::showMessage(std::initializer_list<std::string_view> parts)
+{
+    tarnwick::preference::SitesPage::showMessage(parts);
+}
+
+void SitesCellModifier::refresh() { tarnwick::preference::SitesPage::refresh(); }
+
+bool SitesCellModifier::acceptText(const RowMap&, const std::string& property, const std::string& newValue)
+{
+    return property != "name" || !newValue.empty();
+}
+
+bool SitesCellModifier::beforeMarkChange(const RowMap& row)
+{
+    MainWindow* window = mainWindow();
+    if (!window || !window->isBusy())
+        return true;
+    if (g_busyCanceller)
+        g_busyCanceller();
+    showMessage({"site not switched while an upload waits:", displayName(row)});
+    return false;
+}
+
+void SitesCellModifier::afterMarkChange()
+{
+    RowMap* marked = markedRow();
+    if (!marked)
+        return;
+    std::string id = getField(*marked, "id");
+    if (id == config::getLastSiteId())
+        return;
+    // The General page's checks look into the active site's entries: its values are stored
+    // while that is still the site they belong to.
+    if (auto* general = tarnwick::preference::GeneralPage::current())
+        general->performOk();
+    config::setLastSiteId(id);
+    // The settings file of a site is the one the start-up reads for it (not a path from the
+    // table, which may come from another machine).
+    switchStore(siteFilePath(id));
+}
+
+void switchStore(const std::string& settingsFile)
+{
+    try {
+        tarnwick::preference::ensureSiteFile(settingsFile);
+        if (auto* general = tarnwick::preference::GeneralPage::current())
+            general->performOk();
+        if (auto* c = config::config())
+            c->saveStores();
+        auto store = config::makeSiteStore(settingsFile);
+        store->load();
+        auto* dialog = tarnwick::preference::MainDialog::shared();
+        if (dialog) {
+            dialog->setPreferenceStore(store);
+            dialog->initializePage();
+        }
+        config::setSiteStore(store);
+        if (dialog)
+            dialog->updateTitle();
+        if (auto* database = db::database())
+            database->createTables();
+        if (auto* templates = db::templates::templatesGuiNode())
+            templates->reload();
+        if (auto* authors = db::authors::authorsGuiNode())
+            authors->reload();
+        reloadRoot();
+        if (g_treeRefresher)
+            g_treeRefresher();
+    } catch (const std::exception& e) {
+        config::logger().error("switchStore catch {}", e.what());
+    }
+}
+
+}  // namespace tarnwick::extends::sites

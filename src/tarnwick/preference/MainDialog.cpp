@@ -1,0 +1,142 @@
+#include "tarnwick/preference/MainDialog.h"
+
+#include "platform/toolkit/Listener.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/PreferencePage.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/sites/SitesGuiNode.h"
+#include "tarnwick/extends/preference/MyFieldEditorPreferencePage.h"
+#include "tarnwick/ui/ImageManager.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+
+#include <exception>
+
+namespace tarnwick::preference {
+
+using platform::toolkit::PreferenceManager;
+
+namespace {
+
+MainDialog* g_shared = nullptr;
+
+int horizontalDlus(const QWidget& w, int dlus) { return (QFontMetrics(w.font()).averageCharWidth() * dlus + 2) / 4; }
+int verticalDlus(const QWidget& w, int dlus) { return (QFontMetrics(w.font()).height() * dlus + 4) / 8; }
+
+}  // namespace
+
+MainDialog::MainDialog(QWidget* parentShell, PreferenceManager& manager) : PreferenceDialog(parentShell, manager)
+{
+    g_shared = this;
+}
+
+MainDialog::~MainDialog()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+MainDialog* MainDialog::shared() { return g_shared; }
+
+bool MainDialog::close()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+    return PreferenceDialog::close();
+}
+
+void MainDialog::configureShell(QDialog& shell)
+{
+    PreferenceDialog::configureShell(shell);
+    platform::toolkit::addListener(&shell, QEvent::Show, [this](QEvent&) { updateTitle(); });
+}
+
+Qt::WindowFlags MainDialog::getShellStyle() const
+{
+    return PreferenceDialog::getShellStyle() & ~Qt::WindowMaximizeButtonHint;
+}
+
+QWidget* MainDialog::createButtonBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setFont(parent->font());
+    auto* grid = new QGridLayout(bar);
+    grid->setContentsMargins(horizontalDlus(*bar, 7), verticalDlus(*bar, 7), horizontalDlus(*bar, 7),
+                             verticalDlus(*bar, 7));
+    grid->setHorizontalSpacing(horizontalDlus(*bar, 4));
+    grid->setVerticalSpacing(verticalDlus(*bar, 4));
+    QPushButton* home = createButton(bar, HOME_ID, "    " + tr("Home"), false);
+    home->setIcon(ui::ImageManager::getInstance().getImage("go-home16.png"));
+    grid->addWidget(home, 0, 0);
+    grid->addWidget(new QLabel(bar), 0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(createButton(bar, OK_ID, "OK", true), 0, 2);
+    grid->addWidget(createButton(bar, CANCEL_ID, "Cancel", false), 0, 3);
+    return bar;
+}
+
+void MainDialog::buttonPressed(int id)
+{
+    if (id == OK_ID || id == CANCEL_ID || id == HELP_ID)
+        PreferenceDialog::buttonPressed(id);
+    else if (id == HOME_ID)
+        openHelp();
+}
+
+void MainDialog::updateTitle()
+{
+    auto* sites = db::sites::sitesGuiNode();
+    if (QDialog* shell = getShell())
+        shell->setWindowTitle(QString::fromStdString(" " + (sites ? sites->checkedName() : std::string())));
+}
+
+void MainDialog::initializePage()
+{
+    try {
+        for (const auto& node : getPreferenceManager().getElements(PreferenceManager::Order::PreOrder)) {
+            if (auto* page = dynamic_cast<extends::preference::MyFieldEditorPreferencePage*>(node->getPage().get()))
+                page->initialize();
+        }
+    } catch (const std::exception& e) {
+        config::logger().error("MainDialog.shared.initializePage catch {}", e.what());
+    }
+}
+
+bool MainDialog::setPageMessage(std::initializer_list<std::string_view> texts)
+{
+    if (auto* page = getCurrentPage())
+        page->setMessage(joinTexts(texts));
+    return true;
+}
+
+bool MainDialog::setPageError(std::initializer_list<std::string_view> texts)
+{
+    if (auto* page = getCurrentPage())
+        page->setErrorMessage(joinTexts(texts));
+    return false;
+}
+
+bool MainDialog::confirm(const std::string& message, const std::string& title)
+{
+    using namespace platform::toolkit;
+    return openMessageBox(getShell(), IconWarning | ButtonYes | ButtonNo, title, message) == ButtonYes;
+}
+
+bool MainDialog::showInfo(const std::string& message, const std::string& title)
+{
+    using namespace platform::toolkit;
+    openMessageBox(getShell(), IconInformation | ButtonOk, title, message);
+    return true;
+}
+
+void MainDialog::openHelp()
+{
+    if (auto* c = config::config())
+        c->openHomePage();
+}
+
+}  // namespace tarnwick::preference

@@ -1,0 +1,109 @@
+#include "tarnwick/preference/SitesPage.h"
+
+#include "platform/store/PreferenceStore.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/sites/SitesGuiNode.h"
+#include "tarnwick/db/sites/SitesTable.h"
+#include "tarnwick/extends/sites/SitesCellModifier.h"
+#include "tarnwick/extends/sites/SitesStructuredContentProvider.h"
+#include "tarnwick/extends/sites/SitesTableLabelProvider.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tarnwick::preference {
+
+using platform::toolkit::TableViewer;
+
+namespace {
+std::weak_ptr<TableViewer> g_viewer;
+}
+
+void ensureSiteFile(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return;
+    std::ifstream in(config::firstSitePath(), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + config::firstSitePath());
+    std::ostringstream content;
+    content << in.rdbuf();
+    platform::store::writeFileAtomically(path, content.str());
+}
+
+int SitesPage::columnWidth(const std::string& key)
+{
+    if (key == "id")
+        return 30;
+    return key == "locale" ? 250 : 60;
+}
+
+void SitesPage::refresh()
+{
+    if (auto v = g_viewer.lock())
+        v->refresh();
+}
+
+std::shared_ptr<TableViewer> SitesPage::viewer() { return g_viewer.lock(); }
+
+void SitesPage::publishViewer(const std::shared_ptr<TableViewer>& viewer) { g_viewer = viewer; }
+
+db::RowListModel* SitesPage::model() const { return db::sites::sitesGuiNode(); }
+
+std::shared_ptr<platform::toolkit::IStructuredContentProvider> SitesPage::makeContentProvider() const
+{
+    return std::make_shared<extends::sites::SitesStructuredContentProvider>();
+}
+
+std::shared_ptr<platform::toolkit::ITableLabelProvider> SitesPage::makeLabelProvider(QTableWidget* table) const
+{
+    return std::make_shared<extends::sites::SitesTableLabelProvider>(table);
+}
+
+std::shared_ptr<platform::toolkit::ICellModifier> SitesPage::makeCellModifier() const
+{
+    return std::make_shared<extends::sites::SitesCellModifier>();
+}
+
+bool SitesPage::deleteRow(const std::string& id) { return db::sites::deleteSiteRow(id); }
+
+ManagerPage::Answer SitesPage::confirmAgain(const std::string& id, const std::string& name)
+{
+    if (id.empty())
+        return Answer::Stop;
+    return confirm("Do you want to Delete " + name + "\r\nIt is completely removed from the database schema and the disk file. "
+                       "\r\nThe table can not be recovered.",
+                   "Confirm Site Delete")
+               ? Answer::Yes
+               : Answer::No;
+}
+
+void SitesPage::addSite()
+{
+    RowMap row{{"name", "[default name]"}, {"checked", "0"}};
+    if (!db::sites::insertNewSiteRow(row)) {
+        showMessage({"create new site failed", ""});
+        return;
+    }
+    std::string id = std::to_string(db::lastInsertId());
+    setField(row, "id", id);
+    std::string path = siteFilePath(id);
+    try {
+        ensureSiteFile(path);
+    } catch (const std::exception& e) {
+        // The switch to the site makes the file when it is still missing then.
+        config::logger().error("addSite catch {}", e.what());
+    }
+    setField(row, "locale", path);
+    db::sites::updateNewSiteRow(id, "locale", path);
+    model()->addRow(row);
+    refresh();
+    config::logger().info("added new site");
+}
+
+}  // namespace tarnwick::preference

@@ -1,0 +1,35 @@
+#include "platform/toolkit/MessageBox.h"
+#include "tarnwick/Tarnwick.h"
+#include "tarnwick/config/Config.h"
+#include "support/TestEnv.h"
+#include "toolkit/RecordingBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cfg = tarnwick::config;
+using namespace platform::toolkit;
+using tarnwick::test::RecordingBoxes;
+
+// No QApplication before: the entry function makes its own display.
+TEST(Entry, ADatabaseThatCannotBeOpenedIsShownLoggedAndEndsTheProgram)
+{
+    cfg::initialize();
+    ASSERT_NE(cfg::config(), nullptr);
+    tarnwick::test::writeFile(cfg::dataFolder() + "Tarnwick.db", std::string(4096, 'x'));
+    RecordingBoxes boxes;
+    char arg0[] = "tarnwick";
+    char* argv[] = {arg0, nullptr};
+    int argc = 1;
+    EXPECT_EQ(tarnwick::main(argc, argv), 1);  // a failure is not reported as success
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].style, IconError | ButtonOk);
+    EXPECT_NE(boxes.requests[0].message.find("Tarnwick.db"), std::string::npos) << boxes.requests[0].message;
+    EXPECT_EQ(tarnwick::mainWindow(), nullptr);
+    cfg::shutdown();
+    EXPECT_NE(tarnwick::test::readFile(cfg::logFilePath()).find("Error  Tarnwick - main catch "), std::string::npos);
+    // The user's file is left as it was.
+    EXPECT_EQ(tarnwick::test::readFile(cfg::dataFolder() + "Tarnwick.db"), std::string(4096, 'x'));
+}

@@ -1,0 +1,296 @@
+#include "platform/toolkit/MenuManager.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/SashForm.h"
+#include "platform/toolkit/ToolBarManager.h"
+#include "tarnwick/Actions.h"
+#include "tarnwick/Tarnwick.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/engine/OutputHooks.h"
+#include "support/TestEnv.h"
+#include "toolkit/RecordingBoxes.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cfg = tarnwick::config;
+using namespace platform::toolkit;
+using tarnwick::MainWindow;
+using tarnwick::test::RecordingBoxes;
+
+namespace {
+
+// A menu's or tool bar's entries by label, "|" for a separator.
+std::vector<std::string> labels(const QList<QAction*>& actions)
+{
+    std::vector<std::string> result;
+    for (QAction* a : actions)
+        result.push_back(a->isSeparator() ? "|" : a->text().toStdString());
+    return result;
+}
+
+// A started configuration on the test's empty data home (the database is made there), with a
+// site locale that has no interface dictionary: every text is its key.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tarnwick::test::ensureApp();
+        cfg::initialize();
+        ASSERT_NE(cfg::config(), nullptr);
+        cfg::siteStore()->setValue("siteLocale", "de-DE");
+    }
+    void TearDown() override { cfg::resetForTests(); }
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, MenusAndToolBarHoldTheirItemsInOrder)
+{
+    MainWindow window;
+    window.open();
+    QMainWindow* shell = window.getShell();
+    ASSERT_NE(shell, nullptr);
+
+    // With no dictionary the titles keep their mnemonics.
+    QList<QAction*> menus = shell->menuBar()->actions();
+    EXPECT_EQ(labels(menus), (std::vector<std::string>{"&File", "&History", "&Edit", "&View", "&Tools", "Hel&p"}));
+    const std::vector<std::vector<std::string>> items = {
+        {"&Compile HTML", "Delete Item", "|", "Save", "Exit"},
+        {"Back", "Forward"},
+        {"&Strip Redundant Space"},
+        {"&View Log", "&CSS Directory", "&Image Directory", "&Database Directory", "&Template Directory Tip",
+         "&Locale Directory Tip", "Down&load Directory"},
+        {"&Options", "Site Manager", "Author Manager", "Template Manager", "FTP Server"},
+        {"&Home", "&About", "&Text Formatting"},
+    };
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(labels(menus[i]->menu()->actions()), items[i]) << menus[i]->text().toStdString();
+    // The menus show the action objects themselves.
+    EXPECT_EQ(menus[0]->menu()->actions()[3], tarnwick::saveAction().existingQAction());
+
+    auto* toolBar = shell->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(labels(toolBar->actions()),
+              (std::vector<std::string>{"Back", "Forward", "|", "Save", "&Compile HTML", "|", "Delete Item", "|",
+                                        "&Options", "|", "&CSS Directory", "&Image Directory", "&Database Directory",
+                                        "|", "&View Log", "|", "&About", "&Home"}));
+    EXPECT_EQ(window.getToolBarManager()->getStyle(), ToolBarManager::Flat);
+    window.close();
+}
+
+TEST_F(MainWindowTest, OwnsTheDatabaseAndTheListModels)
+{
+    {
+        MainWindow window;
+        ASSERT_TRUE(window.db);
+        EXPECT_EQ(tarnwick::db::database(), window.db.get());
+        EXPECT_EQ(tarnwick::mainWindow(), &window);
+        // A new site's default rows, read into the models.
+        ASSERT_NE(tarnwick::db::authors::authorsGuiNode(), nullptr);
+        EXPECT_FALSE(tarnwick::db::authors::authorsGuiNode()->rows.empty());
+        ASSERT_NE(tarnwick::db::templates::templatesGuiNode(), nullptr);
+        EXPECT_FALSE(tarnwick::db::templates::templatesGuiNode()->rows.empty());
+        ASSERT_NE(tarnwick::db::sites::sitesGuiNode(), nullptr);
+        EXPECT_EQ(tarnwick::db::sites::sitesGuiNode()->checkedId(), cfg::getLastSiteId());
+    }
+    EXPECT_EQ(tarnwick::mainWindow(), nullptr);
+    EXPECT_EQ(tarnwick::db::authors::authorsGuiNode(), nullptr);
+}
+
+TEST_F(MainWindowTest, ShellTabsAndSashes)
+{
+    MainWindow window;
+    window.open();
+    QMainWindow* shell = window.getShell();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->windowTitle().toStdString(), tarnwick::windowTitle());
+    EXPECT_NE(tarnwick::windowTitle().find("  By "), std::string::npos);
+    EXPECT_EQ(shell->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    EXPECT_EQ(shell->size(), shell->screen()->availableGeometry().size());
+
+    ASSERT_TRUE(window.tabFolder);
+    ASSERT_EQ(window.tabFolder->count(), 3);
+    EXPECT_EQ(window.tabFolder->tabText(0), "Edit");
+    EXPECT_EQ(window.tabFolder->tabText(1), "Preview");
+    EXPECT_EQ(window.tabFolder->tabText(2), "Source");
+    EXPECT_EQ(window.tabFolder->currentIndex(), 0);
+    EXPECT_EQ(window.tabFolder->getSelectionColors(),
+              (std::vector<QColor>{Qt::green, Qt::darkGreen, Qt::darkCyan, Qt::cyan}));
+    EXPECT_EQ(window.tabFolder->getSelectionPercents(), (std::vector<int>{25, 45, 100}));
+    EXPECT_EQ(window.tabFolder->widget(1), window.previewPane.data());
+    EXPECT_EQ(window.tabFolder->widget(2), window.sourcePane.data());
+    EXPECT_EQ(window.sourceView->parentWidget(), window.sourcePane.data());
+
+    auto* outer = qobject_cast<SashForm*>(window.tabFolder->parentWidget());
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->widget(0), window.treeControl.data());
+    EXPECT_EQ(outer->getWeights(), (std::vector<int>{2, 6}));
+    auto* edit = qobject_cast<SashForm*>(window.tabFolder->widget(0));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getWeights(), (std::vector<int>{6, 2}));
+    EXPECT_EQ(edit->widget(1), window.propertiesScroller.data());
+    EXPECT_EQ(window.propertiesScroller->widget(), window.propertiesPane.data());
+
+    // The properties area keeps its content's preferred height plus 10 pixels.
+    new QLabel("Keywords:", window.propertiesPane);
+    window.propertiesScroller->resize(200, 40);
+    window.resizePropertiesArea();
+    EXPECT_EQ(window.propertiesPane->minimumHeight(), window.propertiesPane->sizeHint().height() + 10);
+    window.close();
+}
+
+TEST_F(MainWindowTest, OutputHooksReachTheStatusLineAndBoxes)
+{
+    RecordingBoxes boxes;
+    MainWindow window;
+    ASSERT_EQ(tarnwick::engine::outputHooks(), &window);
+    window.open();
+    auto* status = window.getStatusLineManager();
+
+    tarnwick::engine::outputHooks()->setStatus("entry updated ok");
+    EXPECT_EQ(status->messageLabel()->text(), "entry updated ok");
+    tarnwick::engine::outputHooks()->showStatusError("x save not executed: Basename not setted");
+    EXPECT_EQ(status->getErrorImage(), "priorityHigh.gif");
+    EXPECT_EQ(status->messageLabel()->text(), "x save not executed: Basename not setted");
+    EXPECT_FALSE(status->imageLabel()->pixmap().isNull());
+    // A later report is not hidden behind the old error.
+    tarnwick::engine::outputHooks()->setStatus("entry updated ok");
+    EXPECT_EQ(status->messageLabel()->text(), "entry updated ok");
+
+    tarnwick::engine::outputHooks()->showError("invalid base name", "a/b");
+    tarnwick::engine::outputHooks()->showWarning("x not saved", "warning");
+    ASSERT_EQ(boxes.requests.size(), 2u);
+    EXPECT_EQ(boxes.requests[0].parent, window.getShell());
+    EXPECT_EQ(boxes.requests[0].style, IconError | ButtonOk);
+    EXPECT_EQ(boxes.requests[0].message, "invalid base name");
+    EXPECT_EQ(boxes.requests[0].title, "a/b");
+    EXPECT_EQ(boxes.requests[1].style, IconWarning | ButtonOk);
+    EXPECT_EQ(boxes.requests[1].title, "warning");
+    window.close();
+}
+
+TEST_F(MainWindowTest, PreferencePageTree)
+{
+    MainWindow window;
+    window.open();
+    ASSERT_TRUE(window.preferenceManager);
+    struct Node {
+        std::string path, label, icon;
+    };
+    const std::vector<Node> expected = {
+        {"GeneralPage", "General", "configuration16.png"},
+        {"EntryPage", "Entry", "editFindReplace16.png"},
+        {"LinkPage", "Link", "link16.gif"},
+        {"SitesPage", "Site Manager", "internet-web-browser16.png"},
+        {"AuthorsPage", "Author Manager", "face-smile16.png"},
+        {"TemplatesPage", "Template Manager", "text-x-generic-template16.png"},
+        {"FtpPage", "FTP Server", "goUp16.png"},
+        {"Html", "Insert HTML", "textHtml16.png"},
+        {"Html.HtmlHeadPage", "HTML head", "textHtml16.png"},
+        {"Html.BannerHeaderPage", "Banner Header", "textHtml16.png"},
+        {"Html.EntryContentPage", "Entry Content", "textHtml16.png"},
+        {"Html.SidebarPage", "Sidebar", "textHtml16.png"},
+        {"Html.BannerFooterPage", "Banner Footer", "textHtml16.png"},
+        {"About", "About", "properties16.png"},
+    };
+    auto nodes = window.preferenceManager->getElements(PreferenceManager::Order::PreOrder);
+    ASSERT_EQ(nodes.size(), expected.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(window.preferenceManager->find(expected[i].path), nodes[i]) << expected[i].path;
+        EXPECT_EQ(nodes[i]->getLabelText(), expected[i].label);
+        const std::string& path = nodes[i]->getImageDescriptor().path();
+        EXPECT_EQ(path.substr(path.rfind('/') + 1), expected[i].icon);
+    }
+    EXPECT_EQ(window.preferenceManager->getRoot().getSubNodes().size(), 9u);
+    window.close();
+}
+
+namespace {
+
+// Shut down by the test itself, with the English dictionary.
+class MainWindowClose : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        cfg::siteStore()->setValue("siteLocale", "en-US");
+    }
+
+    // Marks both stores changed, so that a written file shows it.
+    void touchStores()
+    {
+        cfg::globalStore().setValue("probe", "global");
+        cfg::siteStore()->setValue("siteKeywords", "probe");
+    }
+    void expectStoresWritten()
+    {
+        EXPECT_NE(tarnwick::test::readFile(cfg::globalConfigPath()).find("probe=global"), std::string::npos);
+        EXPECT_NE(tarnwick::test::readFile(cfg::siteStorePath()).find("siteKeywords=probe"), std::string::npos);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowClose, ExitAndTheTitleBarBothCloseAndTheStoresAreWritten)
+{
+    for (bool byExit : {true, false}) {
+        SCOPED_TRACE(byExit ? "Exit" : "title bar");
+        {
+            MainWindow window;
+            touchStores();
+            QTimer::singleShot(0, [&] {
+                if (byExit)
+                    tarnwick::exitAction().run();
+                else
+                    window.getShell()->close();
+            });
+            EXPECT_NO_THROW(tarnwick::db::connection());
+            window.run();
+            EXPECT_EQ(window.getShell(), nullptr);
+            EXPECT_THROW(tarnwick::db::connection(), std::exception) << "the database is closed";
+            EXPECT_EQ(tarnwick::windowTitle(),
+                      cfg::config()->productName() + "  By " + cfg::config()->homePageAddress());
+            // Made with the configuration: the interface dictionary gave the texts.
+            EXPECT_EQ(tarnwick::optionsAction().getToolTipText(), tarnwick::tr("Options"));
+            EXPECT_NE(tarnwick::tr("Options"), "Options");
+        }
+        cfg::shutdown();
+        expectStoresWritten();
+        cfg::resetForTests();
+        cfg::initialize();
+    }
+}
+
+TEST_F(MainWindowClose, ClosingWhileAnOperationWaitsCancelsItFirst)
+{
+    MainWindow window;
+    int cancels = 0;
+    bool shellDuringUnwind = false;
+    QTimer::singleShot(0, [&] {
+        // The operation waits (dispatching events) until it is cancelled, as the upload does.
+        MainWindow::BusyOperation busy(&window, [&] { ++cancels; });
+        QTimer::singleShot(0, [&] { window.getShell()->close(); });
+        QTimer::singleShot(0, [&] { tarnwick::exitAction().run(); });
+        while (cancels == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        shellDuringUnwind = window.getShell() != nullptr;
+    });
+    window.run();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(shellDuringUnwind);
+    EXPECT_FALSE(window.isBusy());
+    EXPECT_EQ(window.getShell(), nullptr);
+}

@@ -1,0 +1,92 @@
+#include "PreferenceFixture.h"
+
+#include "tarnwick/config/Config.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/extends/sites/SitesCellModifier.h"
+#include "support/TestEnv.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace uipref_test {
+
+namespace cfg = tarnwick::config;
+
+void PreferenceTest::SetUp()
+{
+    tarnwick::test::ensureApp();
+    cfg::initialize();
+    ASSERT_NE(cfg::config(), nullptr);
+    window_ = std::make_unique<tarnwick::MainWindow>();
+    window_->buildPreferenceManager();
+    root_ = tarnwick::db::tree::makeRootNode();
+}
+
+void PreferenceTest::TearDown()
+{
+    dialog_.reset();
+    tarnwick::extends::sites::setTreeRefresher(nullptr);
+    tarnwick::extends::sites::setBusyOperationCanceller(nullptr);
+    tarnwick::db::tree::setRootNode(nullptr);
+    root_.reset();
+    window_.reset();
+    cfg::resetForTests();
+}
+
+tarnwick::preference::MainDialog& PreferenceTest::openDialog(const std::string& pageId)
+{
+    dialog_.reset();
+    dialog_ = std::make_unique<tarnwick::preference::MainDialog>(nullptr, *window_->preferenceManager);
+    dialog_->setPreferenceStore(cfg::siteStore());
+    dialog_->setSelectedNode(pageId);
+    dialog_->create();
+    dialog_->getShell()->show();
+    return *dialog_;
+}
+
+void PreferenceTest::type(QLineEdit* field, const std::string& text)
+{
+    field->selectAll();
+    if (text.empty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, QString::fromStdString(text));
+}
+
+tarnwick::RowMap* PreferenceTest::rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id)
+{
+    for (void* element : viewer.getElements())
+        if (tarnwick::getField(*static_cast<tarnwick::RowMap*>(element), "id") == id)
+            return static_cast<tarnwick::RowMap*>(element);
+    return nullptr;
+}
+
+int PreferenceTest::columnOf(platform::toolkit::TableViewer& viewer, const std::string& key)
+{
+    const auto& keys = viewer.getColumnProperties();
+    return static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+}
+
+std::vector<tarnwick::RowMap> PreferenceTest::query(const std::string& sql)
+{
+    tarnwick::db::Work work;
+    std::vector<tarnwick::RowMap> rows;
+    for (bool more = work.run(sql); more; more = work.cursor().next())
+        rows.push_back(tarnwick::db::readRow(work.cursor()));
+    return rows;
+}
+
+std::string PreferenceTest::scalar(const std::string& sql)
+{
+    auto rows = query(sql);
+    if (rows.empty() || rows.front().empty())
+        return {};
+    return rows.front().begin()->second;
+}
+
+void PreferenceTest::exec(const std::string& sql) { query(sql); }
+
+std::string PreferenceTest::dataFolder() const { return cfg::dataFolder(); }
+
+}  // namespace uipref_test

@@ -1,0 +1,57 @@
+// Shared set-up of the preference-dialog tests: a started configuration on the test's empty
+// data home, the main window object (not opened: it owns the database, the list models and
+// the output hooks) with its preference tree, a root node, a recorder of the message boxes,
+// and helpers to open the dialog at a page (shown, not modal), type into fields and query the
+// database.
+#pragma once
+
+#include "platform/toolkit/PreferencePage.h"
+#include "platform/toolkit/TableViewer.h"
+#include "tarnwick/Tarnwick.h"
+#include "tarnwick/db/Sql.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/preference/MainDialog.h"
+#include "toolkit/RecordingBoxes.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uipref_test {
+
+class PreferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new dialog over the window's tree and the current site store, showing the page of this
+    // node id (empty: the first); replaces an earlier one.
+    tarnwick::preference::MainDialog& openDialog(const std::string& pageId = {});
+    // The page shown, as the given class (null when it is another).
+    template <class Page>
+    Page* page()
+    {
+        return dialog_ ? dynamic_cast<Page*>(dialog_->getCurrentPage()) : nullptr;
+    }
+    // Replaces the field's text as typing does.
+    static void type(QLineEdit* field, const std::string& text);
+    // The row map that the table shows with this id (null when none), and a column's index.
+    static tarnwick::RowMap* rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id);
+    static int columnOf(platform::toolkit::TableViewer& viewer, const std::string& key);
+    // The rows of a query on the database.
+    std::vector<tarnwick::RowMap> query(const std::string& sql);
+    std::string scalar(const std::string& sql);
+    void exec(const std::string& sql);
+    std::string dataFolder() const;
+
+    std::unique_ptr<tarnwick::MainWindow> window_;
+    std::unique_ptr<tarnwick::preference::MainDialog> dialog_;
+    tarnwick::db::tree::NodePtr root_;
+    tarnwick::test::RecordingBoxes boxes_;
+};
+
+}  // namespace uipref_test
