@@ -1,4 +1,4 @@
-#include "support/FtpServer.h"
+#include "FtpServer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -76,10 +76,9 @@ TEST(FtpClient, storesInBlocksReportingProgressAndSpeaksTheExpectedDialog)
     });
     std::int64_t b = FtpClient::kBlockSize;
     EXPECT_EQ(progress, (std::vector<std::int64_t>{b, 2 * b, 2 * b + 1000}));
+    ftp.close();
     EXPECT_EQ(readFile(root.path() / "css" / "big.bin"), readFile(file));
     EXPECT_EQ(server.events(), (std::vector<std::string>{"MKD css", "STOR css/big.bin"}));
-
-    ftp.close();
     EXPECT_FALSE(ftp.isConnected());
     EXPECT_THROW(ftp.changeDirectory("css"), FtpException);
 }
@@ -150,6 +149,7 @@ TEST(FtpClient, failedTransfersLeaveTheDialogInStep)
     EXPECT_THROW(ftp.storeFile("stopped.bin", big, [](std::int64_t) { return false; }), FtpCancelled);
 
     ftp.storeFile("small.txt", small, {});
+    ftp.close();  // the server has recorded every store once it answered QUIT
     EXPECT_EQ(readFile(root.path() / "small.txt"), readFile(small));
     EXPECT_EQ(server.events().back(), "STOR small.txt");
 }

@@ -145,7 +145,7 @@ TEST(SyncFiles, damagedFileKeepsWhatWasReadAndIsRewrittenWhole)
 
     doc.ensureSyncRoot();
     EXPECT_EQ(SyncDocument::recordStamp(doc.findRecord("index.html")), 5);
-    EXPECT_EQ(SyncDocument::recordStamp(doc.findRecord("a/index.html")), 0);  // sent again
+    EXPECT_FALSE(doc.isRecorded("a/index.html"));  // cut off: sent again
     doc.addFileRecord("b/index.html", 6);
     doc.write(path);
 

@@ -252,23 +252,22 @@ Reply FtpClient::command(const std::string& verb, const std::string& arg)
     // A line break in an argument would smuggle in a second command.
     if (arg.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         throw FtpException(verb + ": argument holds a line break or NUL");
-    try {
-        sendLine(arg.empty() ? verb : verb + " " + arg);
-    } catch (const Poco::Exception& e) {
-        dropConnection();
-        throw FtpException(describe(e));
-    } catch (const FtpException&) {
-        dropConnection();
-        throw;
-    }
+    dropOnFailure([&] { sendLine(arg.empty() ? verb : verb + " " + arg); });
     return awaitReply();
 }
 
 Reply FtpClient::awaitReply()
 {
     requireConnected();
+    Reply reply;
+    dropOnFailure([&] { reply = receiveReply(); });
+    return reply;
+}
+
+void FtpClient::dropOnFailure(const std::function<void()>& step)
+{
     try {
-        return receiveReply();
+        step();
     } catch (const Poco::Exception& e) {
         dropConnection();
         throw FtpException(describe(e));

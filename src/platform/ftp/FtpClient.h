@@ -95,6 +95,9 @@ private:
     void sendLine(const std::string& line);
     // Reads the reply to what was sent; a timeout or failure closes the connection.
     Reply awaitReply();
+    // Runs a step of the dialog; when it fails the connection is closed (the dialog is out of
+    // step) and the failure raised as FtpException.
+    void dropOnFailure(const std::function<void()>& step);
     // Reads one reply; throws Poco::TimeoutException and friends.
     Reply receiveReply();
     // Reads the reply that follows a failed or aborted transfer so the dialog stays in step;

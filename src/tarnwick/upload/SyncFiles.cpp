@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace tarnwick::upload {
 
@@ -152,12 +153,40 @@ bool SyncDocument::parse(const std::string& path)
         // What was parsed before the fault stays: its files are not sent again.
         config::logger().error("parse {} catch {}", path,
                                std::string(result.description()) + " at offset " + std::to_string(result.offset));
+        dropUnfinished(static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)));
         return false;
     }
     for (pugi::xml_node node : doc_.children())
         if (node.type() == pugi::node_element)
             recordSpans(node);
     return true;
+}
+
+void SyncDocument::dropUnfinished(std::size_t errorOffset)
+{
+    // The parser keeps the element it was reading when it failed, with a cut-off value; such a
+    // record would never match a file again, so it is not kept.
+    auto finished = [&](pugi::xml_node element) {
+        std::ptrdiff_t nameAt = element.offset_debug();
+        if (nameAt <= 0 || static_cast<std::size_t>(nameAt) > source_.size())
+            return false;
+        bool selfClosing = false;
+        std::size_t end = startTagEnd(source_, static_cast<std::size_t>(nameAt) - 1, selfClosing);
+        return end != std::string::npos && end <= errorOffset;
+    };
+    pugi::xml_node root = doc_.document_element();
+    if (!root)
+        return;
+    if (!finished(root)) {
+        doc_.remove_child(root);
+        return;
+    }
+    std::vector<pugi::xml_node> unfinished;
+    for (pugi::xml_node child : root.children())
+        if (child.type() == pugi::node_element && !finished(child))
+            unfinished.push_back(child);
+    for (pugi::xml_node child : unfinished)
+        root.remove_child(child);
 }
 
 void SyncDocument::recordSpans(pugi::xml_node element)

@@ -77,6 +77,7 @@ private:
     void printElement(std::string& out, pugi::xml_node element, int depth) const;
     void markChanged(pugi::xml_node node);
     void recordSpans(pugi::xml_node element);
+    void dropUnfinished(std::size_t errorOffset);
 
     pugi::xml_document doc_;
     std::string source_;

@@ -3,6 +3,7 @@
 #include "corvel/sys/win32/Process.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/utils/Fields.h"
 #include "tarnwick/utils/Nodes.h"
@@ -98,6 +99,8 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
 {
     if (!node_)
         throw std::invalid_argument("no node to upload");
+    if (g_active)
+        throw std::logic_error("an upload is already running");
     if (!wait_)
         wait_ = corvel::sys::win32::waitPumping;
     config::Config& c = configuration();
@@ -182,15 +185,7 @@ bool Upload::connect()
         }
         if (aborted_)
             return false;
-        // A server that says more after the login is not one we understand. Nothing within
-        // the time-out reads as "500", so this read costs one time-out.
-        platform::ftp::Reply extra = connection_->readReply();
-        if (extra.code != "500") {
-            report("connect to " + host_ + " failed " + extra.text, false);
-            return false;
-        }
-        pollCancel();
-        if (cancelled_)
+        if (!nothingMoreFrom("connect to " + host_))
             return false;
 
         monitor_.worked(40);
@@ -200,13 +195,7 @@ bool Upload::connect()
             return false;
 
         connection_->changeDirectory(remotePath_);
-        extra = connection_->readReply();
-        if (extra.code != "500") {
-            report("cd " + remotePath_ + " failed " + extra.text, false);
-            return false;
-        }
-        pollCancel();
-        if (cancelled_)
+        if (!nothingMoreFrom("cd " + remotePath_))
             return false;
 
         monitor_.worked(30);
@@ -219,6 +208,19 @@ bool Upload::connect()
         config::logger().error("connect to {} catch {}", host_, e.what());
         return false;
     }
+}
+
+bool Upload::nothingMoreFrom(const std::string& step)
+{
+    // A server that says more after a command is not one we understand. Nothing within the
+    // time-out reads as "500", so this read costs one time-out.
+    platform::ftp::Reply extra = connection_->readReply();
+    if (extra.code != "500") {
+        report(step + " failed " + extra.text, false);
+        return false;
+    }
+    pollCancel();
+    return !cancelled_;
 }
 
 bool Upload::upload(bool recursive)
@@ -505,7 +507,9 @@ std::string Upload::getTemplateId(const TreeGuiNode& node) const
     NodePtr parent = node.parentNode();
     if (parent)
         return getTemplateId(*parent);
-    return rootTemplateId();
+    // The root's template is the site's default: the marked row of the template list.
+    db::templates::TemplatesGuiNode* templates = db::templates::templatesGuiNode();
+    return templates ? templates->checkedId() : std::string();
 }
 
 std::string Upload::cssFolder(const TreeGuiNode& node) const

@@ -47,7 +47,8 @@ public:
 
     // Reads the FTP settings and the output folder, then the four sync files. `statusLine`
     // must outlive the object. `wait` is the message-dispatching wait; tests pass a shorter
-    // one. Throws std::runtime_error when there is no configuration.
+    // one. Throws std::runtime_error when there is no configuration and std::logic_error
+    // while another upload object exists.
     Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait = {});
     virtual ~Upload();
     Upload(const Upload&) = delete;
@@ -76,6 +77,9 @@ public:
     int failedCount() const { return failed_; }
 
 private:
+    // Reads once more after the last command: false (reported as step + " failed " + the
+    // reply) when the server sent anything, false when the user cancelled.
+    bool nothingMoreFrom(const std::string& step);
     bool uploadNode(const NodePtr& node, bool recursive);
     bool uploadCss();
     bool uploadImage();
