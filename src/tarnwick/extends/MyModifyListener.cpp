@@ -8,7 +8,7 @@
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
-#include "tarnwick/ui/PendingPageData.h"
+#include "tarnwick/utils/PageData.h"
 #include "tarnwick/ui/TreeSelection.h"
 
 #include <QComboBox>

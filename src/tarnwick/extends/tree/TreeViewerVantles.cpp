@@ -15,8 +15,8 @@
 #include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/ui/ActionState.h"
 #include "tarnwick/ui/History.h"
-#include "tarnwick/ui/PendingPageData.h"
 #include "tarnwick/ui/TreeSelection.h"
+#include "tarnwick/utils/PageData.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,0 +1,411 @@
+#include "platform/ftp/FtpClient.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Net/DialogSocket.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/StreamSocket.h>
+
+#include <sys/socket.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+// Poco's own login, upload and command helpers are not used: its login accepts any 2xx reply
+// and sends TYPE behind the caller's back (which would eat the extra reply the uploader looks
+// for), its data connections try EPSV, connect without a time-out and follow the address of
+// the PASV reply, and its sends raise SIGPIPE on Linux. The session still owns the control
+// socket slot and the time-out; the dialog itself is spoken here.
+
+namespace platform::ftp {
+
+namespace {
+
+using Poco::Net::DialogSocket;
+using Poco::Net::SocketAddress;
+using Poco::Net::StreamSocket;
+
+constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+// A reply longer than this many lines is not an FTP server talking.
+constexpr int kMaxReplyLines = 1000;
+
+std::string replyLine(const Reply& reply)
+{
+    return reply.text.empty() ? reply.code : reply.code + " " + reply.text;
+}
+
+[[noreturn]] void throwReply(const Reply& reply)
+{
+    throw FtpException(replyLine(reply));
+}
+
+// Sends the whole buffer, however many calls it takes; a call that sends nothing within the
+// socket's send time-out raises Poco::TimeoutException.
+void sendAll(StreamSocket& socket, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        int chunk = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
+        int sent = socket.sendBytes(data, chunk, MSG_NOSIGNAL);
+        if (sent <= 0)
+            throw FtpException("connection closed while sending");
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+}
+
+// The port of a "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)" reply.
+Poco::UInt16 passivePort(const Reply& reply)
+{
+    const std::string& t = reply.text;
+    auto open = t.find('(');
+    std::size_t pos = open == std::string::npos ? t.find_first_of("0123456789") : open + 1;
+    std::vector<unsigned> numbers;
+    while (pos < t.size() && numbers.size() < 6) {
+        if (t[pos] < '0' || t[pos] > '9')
+            break;
+        unsigned n = 0;
+        int digits = 0;
+        while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9' && digits < 4) {
+            n = n * 10 + static_cast<unsigned>(t[pos] - '0');
+            ++pos;
+            ++digits;
+        }
+        if (n > 255)
+            break;
+        numbers.push_back(n);
+        if (pos < t.size() && t[pos] == ',')
+            ++pos;
+        else
+            break;
+    }
+    if (numbers.size() != 6)
+        throw FtpException("unreadable passive-mode reply: " + replyLine(reply));
+    unsigned port = numbers[4] * 256 + numbers[5];
+    if (port == 0)
+        throw FtpException("unreadable passive-mode reply: " + replyLine(reply));
+    return static_cast<Poco::UInt16>(port);
+}
+
+// The folder of a "257 "<path>" created" reply; doubled quotes stand for one. Without quotes
+// the reply's text.
+std::string quotedPath(const Reply& reply)
+{
+    const std::string& t = reply.text;
+    auto start = t.find('"');
+    if (start == std::string::npos)
+        return t;
+    std::string path;
+    for (std::size_t i = start + 1; i < t.size(); ++i) {
+        if (t[i] == '"') {
+            if (i + 1 < t.size() && t[i + 1] == '"') {
+                path += '"';
+                ++i;
+                continue;
+            }
+            return path;
+        }
+        path += t[i];
+    }
+    return t;
+}
+
+std::string describe(const Poco::Exception& e)
+{
+    return e.displayText();
+}
+
+}  // namespace
+
+FtpClient::FtpClient()
+{
+    setTimeout(kDefaultTimeout);
+    setPassive();
+}
+
+FtpClient::~FtpClient()
+{
+    close();
+}
+
+void FtpClient::setTimeout(std::chrono::milliseconds timeout)
+{
+    if (timeout.count() <= 0)
+        timeout = kDefaultTimeout;
+    // The session's own setter refuses to run before a connection exists, so the time-out is
+    // kept here and put on each socket as it is made.
+    timeout_ = timeout;
+    if (_pControlSocket) {
+        _pControlSocket->setReceiveTimeout(span());
+        _pControlSocket->setSendTimeout(span());
+    }
+}
+
+std::chrono::milliseconds FtpClient::timeout() const
+{
+    return timeout_;
+}
+
+Poco::Timespan FtpClient::span() const
+{
+    return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(timeout_.count()) * 1000);
+}
+
+void FtpClient::setPassive()
+{
+    // Plain PASV, never EPSV: the data connections below are passive whatever this says.
+    FTPClientSession::setPassive(true, false);
+}
+
+bool FtpClient::isConnected() const
+{
+    return _pControlSocket != nullptr;
+}
+
+void FtpClient::requireConnected() const
+{
+    if (!_pControlSocket)
+        throw FtpException("not connected");
+}
+
+void FtpClient::connectAndLogin(const std::string& host, const std::string& user,
+                                const std::string& password, int port)
+{
+    close();
+    if (port <= 0 || port > 65535)
+        throw FtpException("invalid port " + std::to_string(port));
+    try {
+        SocketAddress address(host, static_cast<Poco::UInt16>(port));
+        StreamSocket socket;
+        socket.connect(address, span());
+        socket.setReceiveTimeout(span());
+        socket.setSendTimeout(span());
+        _pControlSocket = new DialogSocket(socket);
+    } catch (const Poco::Exception& e) {
+        throw FtpException(describe(e));
+    }
+
+    Reply greeting;
+    try {
+        greeting = receiveReply();
+    } catch (const Poco::Exception& e) {
+        dropConnection();
+        throw FtpException(describe(e));
+    }
+    if (greeting.code != "220") {
+        dropConnection();
+        throwReply(greeting);
+    }
+    Reply reply = command("USER", user);
+    if (reply.code == "331")
+        reply = command("PASS", password);
+    if (reply.code != "230" && reply.code != "202")
+        throwReply(reply);
+}
+
+Reply FtpClient::readReply()
+{
+    requireConnected();
+    try {
+        return receiveReply();
+    } catch (const Poco::Exception&) {
+        // Nothing within the time-out (or a broken line) reads as an empty line.
+        return Reply{"500", std::string()};
+    } catch (const FtpException&) {
+        return Reply{"500", std::string()};
+    }
+}
+
+Reply FtpClient::receiveReply()
+{
+    std::string line;
+    if (!_pControlSocket->receiveMessage(line))
+        throw FtpException("connection closed by the server");
+    if (line.size() <= 4)
+        return Reply{"500", std::string()};
+    Reply reply{line.substr(0, 3), line.substr(4)};
+    if (line[3] != '-')
+        return reply;
+    // Multi-line reply: continues until a line that starts with the same code and a blank.
+    for (int n = 0; n < kMaxReplyLines; ++n) {
+        line.clear();
+        if (!_pControlSocket->receiveMessage(line))
+            throw FtpException("connection closed in the middle of a reply");
+        if (line.size() >= 4 && line.compare(0, 3, reply.code) == 0 && line[3] == ' ') {
+            reply.text += "\n" + line.substr(4);
+            return reply;
+        }
+        reply.text += "\n" + line;
+    }
+    throw FtpException("reply too long");
+}
+
+void FtpClient::sendLine(const std::string& line)
+{
+    std::string data = line + "\r\n";
+    sendAll(*_pControlSocket, data.data(), data.size());
+}
+
+Reply FtpClient::command(const std::string& verb, const std::string& arg)
+{
+    requireConnected();
+    // A line break in an argument would smuggle in a second command.
+    if (arg.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw FtpException(verb + ": argument holds a line break or NUL");
+    dropOnFailure([&] { sendLine(arg.empty() ? verb : verb + " " + arg); });
+    return awaitReply();
+}
+
+Reply FtpClient::awaitReply()
+{
+    requireConnected();
+    Reply reply;
+    dropOnFailure([&] { reply = receiveReply(); });
+    return reply;
+}
+
+void FtpClient::dropOnFailure(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Poco::Exception& e) {
+        dropConnection();
+        throw FtpException(describe(e));
+    } catch (const FtpException&) {
+        dropConnection();
+        throw;
+    }
+}
+
+void FtpClient::changeDirectory(const std::string& path)
+{
+    Reply reply = command("CWD", path);
+    if (reply.code != "250")
+        throwReply(reply);
+}
+
+std::string FtpClient::makeDirectory(const std::string& path)
+{
+    Reply reply = command("MKD", path);
+    if (reply.code != "257")
+        throwReply(reply);
+    return quotedPath(reply);
+}
+
+void FtpClient::storeFile(const std::string& remoteName, const std::string& localPath, const Progress& progress)
+{
+    std::ifstream in(localPath, std::ios::binary);
+    if (!in)
+        throw FtpException("cannot open " + localPath);
+
+    Reply reply = command("TYPE", "I");
+    if (reply.code != "200")
+        throwReply(reply);
+    reply = command("PASV");
+    if (reply.code != "227")
+        throwReply(reply);
+    Poco::UInt16 port = passivePort(reply);
+
+    StreamSocket data;
+    try {
+        data.connect(SocketAddress(_pControlSocket->peerAddress().host(), port), span());
+        data.setSendTimeout(span());
+        data.setReceiveTimeout(span());
+    } catch (const Poco::Exception& e) {
+        throw FtpException("data connection: " + describe(e));
+    }
+
+    reply = command("STOR", remoteName);
+    if (reply.code != "150" && reply.code != "125") {
+        data.close();
+        throwReply(reply);
+    }
+
+    std::unique_ptr<char[]> block(new char[kBlockSize]);
+    std::int64_t sent = 0;
+    std::string failure;
+    bool cancelled = false;
+    try {
+        while (in) {
+            in.read(block.get(), static_cast<std::streamsize>(kBlockSize));
+            std::streamsize got = in.gcount();
+            if (got <= 0)
+                break;
+            sendAll(data, block.get(), static_cast<std::size_t>(got));
+            sent += got;
+            if (progress && !progress(sent)) {
+                cancelled = true;
+                break;
+            }
+        }
+        if (!cancelled && in.bad())
+            failure = "cannot read " + localPath;
+    } catch (const Poco::Exception& e) {
+        failure = "data connection: " + describe(e);
+    } catch (const FtpException& e) {
+        failure = std::string("data connection: ") + e.what();
+    }
+
+    if (cancelled || !failure.empty()) {
+        // Reset rather than close cleanly, so the server cannot take the part for the whole.
+        try {
+            data.setLinger(true, 0);
+        } catch (const Poco::Exception&) {
+        }
+        data.close();
+        drainAfterTransfer();
+        if (cancelled)
+            throw FtpCancelled("transfer cancelled");
+        throw FtpException(failure);
+    }
+
+    try {
+        data.shutdownSend();
+    } catch (const Poco::Exception&) {
+    }
+    data.close();
+    reply = awaitReply();
+    if (reply.code != "226" && reply.code != "250")
+        throwReply(reply);
+}
+
+void FtpClient::drainAfterTransfer() noexcept
+{
+    if (!_pControlSocket)
+        return;
+    try {
+        receiveReply();
+    } catch (...) {
+        dropConnection();
+    }
+}
+
+void FtpClient::dropConnection() noexcept
+{
+    if (!_pControlSocket)
+        return;
+    try {
+        _pControlSocket->close();
+    } catch (...) {
+    }
+    delete _pControlSocket;
+    _pControlSocket = nullptr;
+}
+
+void FtpClient::close() noexcept
+{
+    if (!_pControlSocket)
+        return;
+    try {
+        sendLine("QUIT");
+        receiveReply();  // 221 expected; whatever comes is of no further use
+    } catch (...) {
+    }
+    try {
+        _pControlSocket->shutdown();
+    } catch (...) {
+    }
+    dropConnection();
+}
+
+}  // namespace platform::ftp

@@ -1,0 +1,113 @@
+// The FTP client of the uploader, over Poco's FTPClientSession: one control connection,
+// passive (PASV) data connections only, binary stores with a progress callback.
+//
+// Promises:
+// - Every wait is bounded by the time-out: the TCP connect of the control and of every data
+//   connection, every reply, every send on either connection.
+// - Replies are checked against the exact codes the uploader relies on (greeting 220, login
+//   230/202, CWD 250, MKD 257, TYPE 200, PASV 227, STOR 125/150 then 226/250); anything else
+//   raises FtpException whose message holds the server's reply (never the password).
+// - The data connection goes to the host of the control connection; the address in a PASV
+//   reply is ignored, so a server cannot point the client at a third host.
+// - A control connection that timed out waiting for a reply or failed is closed at once, so
+//   a late reply can never be taken for the answer to the next command; later operations
+//   then fail quickly with "not connected".
+// - Nothing sends SIGPIPE: every send uses MSG_NOSIGNAL.
+// Not copyable or movable (it owns the control socket). Single-threaded use only.
+#pragma once
+
+#include <Poco/Net/FTPClientSession.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace platform::ftp {
+
+class FtpException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised by storeFile when the progress callback asked to stop.
+class FtpCancelled : public FtpException {
+public:
+    using FtpException::FtpException;
+};
+
+struct Reply {
+    std::string code;  // three characters, "500" when nothing usable was read
+    std::string text;  // the text after the code (continuation lines joined by "\n")
+};
+
+class FtpClient : protected Poco::Net::FTPClientSession {
+public:
+    // Called after each block sent with the bytes sent so far; returning false aborts the
+    // transfer (FtpCancelled).
+    using Progress = std::function<bool(std::int64_t sentSoFar)>;
+
+    // Bytes per block of a store. The uploader pauses 100 ms after every block so the window
+    // stays usable; with 256 KiB blocks that pause caps a transfer at about 2.5 MiB/s, which
+    // is above a typical home upstream, so the pause adds little to a transfer (a 5 MiB image
+    // costs 2 s of pauses), while a block still goes out within a second on a slow line.
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+
+    FtpClient();
+    ~FtpClient() override;
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    // The time-out of every connect, reply and send; a value of 0 or less means 10 s.
+    void setTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds timeout() const;
+
+    // Data connections are always passive (PASV); this only records the wish.
+    void setPassive();
+
+    // Opens the control connection, reads the greeting (must be 220), sends USER and, after
+    // 331, PASS; the last reply must be 230 or 202. Throws FtpException (holding the reply).
+    void connectAndLogin(const std::string& host, const std::string& user, const std::string& password,
+                         int port);
+
+    // Reads one reply. A first line of four characters or fewer, nothing within the time-out,
+    // or a closed connection gives {"500", ""}. Throws only when not connected.
+    Reply readReply();
+
+    // "CWD path"; the reply must be 250.
+    void changeDirectory(const std::string& path);
+    // "MKD path"; the reply must be 257. Returns the folder named in the reply.
+    std::string makeDirectory(const std::string& path);
+    // "TYPE I", PASV, "STOR remoteName", the file's bytes in blocks of kBlockSize, then the
+    // completion reply (226 or 250). The progress callback runs after each block.
+    void storeFile(const std::string& remoteName, const std::string& localPath, const Progress& progress);
+
+    // "QUIT" (reply 221 expected, every failure ignored), then shuts the control connection
+    // down. Never throws; harmless when not connected.
+    void close() noexcept;
+
+    bool isConnected() const;
+
+private:
+    // Sends one command line and reads its reply; a timeout or failure closes the connection.
+    Reply command(const std::string& verb, const std::string& arg = std::string());
+    void sendLine(const std::string& line);
+    // Reads the reply to what was sent; a timeout or failure closes the connection.
+    Reply awaitReply();
+    // Runs a step of the dialog; when it fails the connection is closed (the dialog is out of
+    // step) and the failure raised as FtpException.
+    void dropOnFailure(const std::function<void()>& step);
+    // Reads one reply; throws Poco::TimeoutException and friends.
+    Reply receiveReply();
+    // Reads the reply that follows a failed or aborted transfer so the dialog stays in step;
+    // drops the connection when none comes.
+    void drainAfterTransfer() noexcept;
+    void dropConnection() noexcept;
+    void requireConnected() const;
+    Poco::Timespan span() const;
+
+    std::chrono::milliseconds timeout_{10000};
+};
+
+}  // namespace platform::ftp

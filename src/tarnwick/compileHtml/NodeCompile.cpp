@@ -1,0 +1,334 @@
+#include "tarnwick/compileHtml/NodeCompile.h"
+
+#include "tarnwick/compileHtml/CompileCategory.h"
+#include "tarnwick/compileHtml/CompileEntry.h"
+#include "tarnwick/compileHtml/CompileMainIndex.h"
+#include "tarnwick/compileHtml/CompilePage.h"
+#include "tarnwick/compileHtml/CompileRun.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/tree/TreeGet.h"
+#include "tarnwick/utils/Fields.h"
+#include "tarnwick/utils/Nodes.h"
+#include "tarnwick/utils/PageData.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tarnwick::compileHtml {
+
+namespace {
+
+// How many entries the entry list of a category with sub-categories (and the root) holds.
+const std::string entryListLimit = "100";
+// How many later siblings the related entries hold.
+constexpr int relatedAfter = 9;
+
+std::unique_ptr<CompileBase> makeCompiler(TreeGuiNode& node)
+{
+    std::string type = rowType(node.record);
+    if (type == typeEntry)
+        return std::make_unique<CompileEntry>(node);
+    if (node.isRoot())
+        return std::make_unique<CompileMainIndex>(node);
+    if (type == typeCategory)
+        return std::make_unique<CompileCategory>(node);
+    if (type == typePage)
+        return std::make_unique<CompilePage>(node);
+    throw std::invalid_argument("no page compiler for node type \"" + type + "\"");
+}
+
+// An open file descriptor, closed once.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports the result.
+    int close()
+    {
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void throwErrno(const std::string& what, int error)
+{
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+// The page's whole content, through a temporary file in the same folder that is renamed
+// over the page: a reader (or the uploader) sees the old page or the new one, never a part.
+// Pages can be built again at any time, so they are not flushed to disk one by one; that
+// would cost more than building them.
+void writePageFile(const std::string& path, const std::string& content)
+{
+    std::string temporary = path + ".tmp-XXXXXX";
+    FileHandle file(::mkstemp(temporary.data()));
+    if (file.get() < 0)
+        throwErrno("cannot create a file beside " + path, errno);
+    bool renamed = false;
+    struct Cleanup {
+        const std::string& name;
+        const bool& done;
+        ~Cleanup()
+        {
+            if (!done)
+                ::unlink(name.c_str());
+        }
+    } cleanup{temporary, renamed};
+    if (::fchmod(file.get(), 0644) != 0)
+        throwErrno("cannot set the mode of " + temporary, errno);
+    std::size_t written = 0;
+    while (written < content.size()) {
+        ssize_t n = ::write(file.get(), content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throwErrno("cannot write " + temporary, errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (file.close() != 0)
+        throwErrno("cannot write " + temporary, errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        throwErrno("cannot replace " + path, errno);
+    renamed = true;
+}
+
+// The page path must name a file inside the output folder.
+void checkInsideOutputFolder(const std::string& file)
+{
+    fs::path base = fs::path(outputFolder()).lexically_normal();
+    fs::path relative = fs::path(file).lexically_normal().lexically_relative(base);
+    if (base.empty() || relative.empty() || *relative.begin() == ".." || *relative.begin() == ".")
+        throw std::runtime_error("page path outside the output folder: " + file);
+}
+
+// The lists a page compile leaves on its node that hold nodes outside the node's own subtree
+// (its recent entries, its category level, an entry's sibling list) are dropped when the
+// compile ends: every compile makes them afresh, and kept they would tie siblings and
+// parents to each other in rings of shared pointers that outlive the tree.
+struct ForeignListsRelease {
+    TreeGuiNode& node;
+    ~ForeignListsRelease()
+    {
+        node.recentEntryNodes.clear();
+        node.categoryNodes.clear();
+        if (rowChildType(node.record) == childTypeNone)
+            node.entryNodes.clear();
+    }
+};
+
+NodePtr grandparentOf(const TreeGuiNode& node)
+{
+    NodePtr parent = node.parentNode();
+    return parent ? parent->parentNode() : nullptr;
+}
+
+// Every node of the subtree below the node, each before its children, children loaded.
+template <typename Visit>
+bool walkSubtree(TreeGuiNode& node, Visit& visit)
+{
+    NodeList children = node.getChildren();
+    for (const NodePtr& child : children) {
+        if (!visit(child) || !walkSubtree(*child, visit))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CompileCount::add(PageResult result)
+{
+    switch (result) {
+    case PageResult::Built: ++built; break;
+    case PageResult::Skipped: ++skipped; break;
+    case PageResult::Failed: ++failed; break;
+    }
+}
+
+CompileCount& CompileCount::operator+=(const CompileCount& other)
+{
+    built += other.built;
+    skipped += other.skipped;
+    failed += other.failed;
+    return *this;
+}
+
+void resetNodeLists(TreeGuiNode& node)
+{
+    node.entryNodes.clear();
+    node.recentEntryNodes.clear();
+}
+
+void resetTexts(TreeGuiNode& node)
+{
+    node.html.clear();
+    node.linksHtml.clear();
+    node.navHtml.clear();
+}
+
+PageResult compilePage(TreeGuiNode& node, bool write)
+{
+    if (!isPublished(&node))
+        return PageResult::Skipped;
+    CompileRun run;
+    ForeignListsRelease release{node};
+    try {
+        resetNodeLists(node);
+        resetTexts(node);
+        bool complete = makeCompiler(node)->compile();
+        if (write)
+            writeHtml(node);
+        return complete ? PageResult::Built : PageResult::Failed;
+    } catch (const std::exception& e) {
+        config::logger().error("compileHtml catch {}, node {}", e.what(), node.toString());
+        return PageResult::Failed;
+    }
+}
+
+bool compileHtml(TreeGuiNode& node, bool write) { return compilePage(node, write) == PageResult::Built; }
+
+bool writeHtml(TreeGuiNode& node)
+{
+    if (node.html.empty())
+        compilePage(node, false);
+    auto folder = getOutputFolder(node);
+    auto file = getOutputFile(node);
+    if (!folder || !file)
+        throw std::runtime_error("no output file: the basename is not valid");
+    checkInsideOutputFolder(*file);
+    if (!fs::is_directory(*folder))
+        fs::create_directories(*folder);
+    writePageFile(*file, node.html);
+    return true;
+}
+
+CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive)
+{
+    CompileRun run;
+    CompileCount count;
+    NodeList children = node.getChildren();
+    for (const NodePtr& child : children) {
+        count.add(compilePage(*child, write));
+        // Written pages are not kept in memory: a whole site would hold every page at once.
+        if (write)
+            std::string().swap(child->html);
+    }
+    if (recursive)
+        for (const NodePtr& child : children)
+            count += compileChildren(*child, write, true);
+    return count;
+}
+
+const NodeList& getCategoryNodes(TreeGuiNode& node)
+{
+    try {
+        std::string childType = rowChildType(node.record);
+        NodePtr owner;
+        if (childType == typeCategory)
+            node.categoryNodes = node.getChildren();
+        else if (childType == typeEntry || childType == typePage)
+            owner = node.parentNode();
+        else if (childType == childTypeNone)
+            owner = grandparentOf(node);
+        if (owner)
+            node.categoryNodes = owner->getChildren();
+    } catch (const std::exception& e) {
+        config::logger().error("getCategoryNodes catch {}, node: {}", e.what(), node.toString());
+    }
+    return node.categoryNodes;
+}
+
+NodeList getRelatedEntriesNodes(TreeGuiNode& node)
+{
+    NodeList related;
+    try {
+        if (NodePtr previous = node.getPreviousNode())
+            related.push_back(previous);
+        NodePtr next = node.getNextNode();
+        for (int i = 0; i < relatedAfter && next; ++i) {
+            related.push_back(next);
+            if (i + 1 < relatedAfter)
+                next = next->getNextNode();
+        }
+    } catch (const std::exception& e) {
+        config::logger().error("getRelatedEntriesNodes catch {}, node: {}", e.what(), node.toString());
+    }
+    return related;
+}
+
+const NodeList& getRecentEntryNodes(TreeGuiNode& node)
+{
+    try {
+        NodePtr level;
+        if (node.isRoot())
+            node.recentEntryNodes = getEntryNodes(node, false);
+        else if (rowType(node.record) == typeCategory)
+            level = node.parentNode();
+        else if (isEntryOrPage(&node))
+            level = grandparentOf(node);
+        if (level)
+            node.recentEntryNodes = getEntryNodes(*level, false);
+    } catch (const std::exception& e) {
+        config::logger().error("getRecentEntryNodes catch {}, node: {}", e.what(), node.toString());
+    }
+    return node.recentEntryNodes;
+}
+
+const NodeList& getEntryNodes(TreeGuiNode& node, bool reload)
+{
+    try {
+        std::string childType = rowChildType(node.record);
+        if (childType == typeCategory) {
+            if (!reload && !node.entryNodes.empty())
+                return node.entryNodes;
+            node.entryNodes.clear();
+            auto positions = db::tree::treeGetEntries_idAA(node, "order_id", entryListLimit);
+            if (positions.empty())
+                return node.entryNodes;
+            node.entryNodes.assign(positions.size(), nullptr);
+            std::size_t missing = positions.size();
+            auto place = [&](const NodePtr& candidate) {
+                auto found = positions.find(rowId(candidate->record));
+                if (found != positions.end() && !node.entryNodes[found->second]) {
+                    node.entryNodes[found->second] = candidate;
+                    --missing;
+                }
+                return missing > 0;  // the walk ends once every position is filled
+            };
+            walkSubtree(node, place);
+        } else if (childType == typeEntry || childType == typePage) {
+            node.entryNodes = node.getChildren();
+        } else if (childType == childTypeNone) {
+            if (NodePtr parent = node.parentNode())
+                node.entryNodes = getEntryNodes(*parent, false);
+        }
+    } catch (const std::exception& e) {
+        config::logger().error("getEntryNodes catch {}, node: {}", e.what(), node.toString());
+    }
+    return node.entryNodes;
+}
+
+}  // namespace tarnwick::compileHtml

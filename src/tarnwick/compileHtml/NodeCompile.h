@@ -1,0 +1,75 @@
+// Building a node's page and the node lists a page shows besides the node itself.
+//
+// compileHtml builds one node's page with the compiler of its kind and, when asked, writes it
+// to the node's output file; compileChildren does so for the nodes below a node, all children
+// before any grandchild. Drafts are never built. Both catch and log every failure of a page
+// and go on, and say how it went, so that a command can show a failure as a failure.
+//
+// Pages are written to a temporary file in the page's folder and renamed over the old page,
+// so an interrupted compile never leaves a truncated page with a fresh time stamp. Every page
+// path is checked to lie inside the output folder first.
+//
+// The list operations cache their result on the node (entryNodes, recentEntryNodes,
+// categoryNodes) and return that field; a failure is logged and the list is returned as far
+// as it got.
+// User-interface thread only.
+#pragma once
+
+#include "tarnwick/db/tree/TreeGuiNode.h"
+
+#include <string>
+
+namespace tarnwick::compileHtml {
+
+using db::tree::NodeList;
+using db::tree::NodePtr;
+using db::tree::TreeGuiNode;
+
+// What became of one node's page.
+enum class PageResult {
+    Built,    // built completely (and written, when asked)
+    Skipped,  // a draft: nothing built, written or reset
+    Failed,   // a failure was logged; a page built as far as it got is still written
+};
+
+// Counts of a run over several nodes.
+struct CompileCount {
+    int built = 0;
+    int skipped = 0;
+    int failed = 0;
+    void add(PageResult result);
+    CompileCount& operator+=(const CompileCount& other);
+};
+
+// Empties entryNodes and recentEntryNodes / html, linksHtml and navHtml.
+void resetNodeLists(TreeGuiNode& node);
+void resetTexts(TreeGuiNode& node);
+
+// Builds the node's page into node.html (and writes it when write is set).
+PageResult compilePage(TreeGuiNode& node, bool write);
+// compilePage seen as a yes/no: the page was built (and written) without a failure.
+bool compileHtml(TreeGuiNode& node, bool write);
+// Writes node.html (building it first when empty) to the node's output file, creating the
+// node's folder (for the home page: the output folder) when missing. Throws when the node
+// has no output file, when the path leaves the output folder, or when writing fails; the
+// old page is then untouched.
+bool writeHtml(TreeGuiNode& node);
+// compilePage of every child, then (recursive) compileChildren of every child. With write,
+// a child's page text is dropped from memory once it is written.
+CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive);
+
+// Nodes for the sidebar's category widget (by child_type: the own children, the parent's,
+// or the grandparent's).
+const NodeList& getCategoryNodes(TreeGuiNode& node);
+// The nearest earlier published sibling, then up to 9 later published siblings.
+NodeList getRelatedEntriesNodes(TreeGuiNode& node);
+// The entry list of the node's category level (the root's own, a category's parent's, an
+// entry's or page's grandparent's).
+const NodeList& getRecentEntryNodes(TreeGuiNode& node);
+// The node's entry list: for a node whose children are categories (and the root) the first
+// 100 published entries below it in the site's entry order, cached unless reload (an id not
+// found in the tree leaves a null position); for one whose children are entries or pages,
+// its children; for an entry or page, its parent's list.
+const NodeList& getEntryNodes(TreeGuiNode& node, bool reload);
+
+}  // namespace tarnwick::compileHtml

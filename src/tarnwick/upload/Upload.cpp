@@ -1,0 +1,530 @@
+#include "tarnwick/upload/Upload.h"
+
+#include "corvel/sys/win32/Process.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/templates/TemplatesGuiNode.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/utils/Fields.h"
+#include "tarnwick/utils/Nodes.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace tarnwick::upload {
+
+namespace {
+
+constexpr const char* kWarningImage = "priorityHigh.gif";
+
+// Fixed waits between the steps (milliseconds).
+constexpr int kWaitBeforeLogin = 1000;
+constexpr int kWaitAfterLogin = 3000;
+constexpr int kWaitAfterCd = 1000;
+constexpr int kWaitBeforeTransfer = 50;
+constexpr int kWaitAfterTransfer = 500;
+constexpr int kWaitPerBlock = 100;
+constexpr int kWaitAfterMkdir = 100;
+
+Upload* g_active = nullptr;
+
+config::Config& configuration()
+{
+    config::Config* c = config::config();
+    if (!c)
+        throw std::runtime_error("the configuration is not loaded");
+    return *c;
+}
+
+int clampToInt(std::int64_t n)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(n, 0, INT_MAX));
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Ends the monitor's task however the scope is left.
+class TaskDone {
+public:
+    explicit TaskDone(engine::ProgressMonitor& monitor) : monitor_(monitor) {}
+    ~TaskDone()
+    {
+        try {
+            monitor_.done();
+        } catch (...) {
+        }
+    }
+    TaskDone(const TaskDone&) = delete;
+    TaskDone& operator=(const TaskDone&) = delete;
+
+private:
+    engine::ProgressMonitor& monitor_;
+};
+
+}  // namespace
+
+FTP::FTP(int timeoutSeconds)
+{
+    setTimeout(std::chrono::milliseconds(static_cast<std::int64_t>(timeoutSeconds) * 1000));
+}
+
+Upload* activeUpload()
+{
+    return g_active;
+}
+
+bool cancelActiveUpload()
+{
+    if (!g_active)
+        return false;
+    g_active->cancel();
+    return true;
+}
+
+Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
+    : node_(std::move(node)), statusLine_(statusLine), monitor_(statusLine.progressMonitor()), wait_(std::move(wait))
+{
+    if (!node_)
+        throw std::invalid_argument("no node to upload");
+    if (g_active)
+        throw std::logic_error("an upload is already running");
+    if (!wait_)
+        wait_ = corvel::sys::win32::waitPumping;
+    config::Config& c = configuration();
+    host_ = c.ftpHost();
+    port_ = c.ftpPort();
+    remotePath_ = c.remotePath();
+    userName_ = c.ftpUsername();
+    password_ = c.ftpPassword();
+    timeout_ = c.ftpTimeout();
+    outputFolder_ = c.outputDirectory();
+
+    post_.parse(postSyncPath(outputFolder_));
+    post_.ensureSyncRoot();
+    css_.parse(cssSyncPath(outputFolder_));
+    css_.ensureSyncRoot();
+    image_.parse(imageSyncPath(outputFolder_));
+    image_.ensureSyncRoot();
+    other_.parse(otherSyncPath(outputFolder_));
+    other_.ensureSyncRoot();
+
+    connection_.emplace(timeout_);
+    monitor_.setCanceled(false);
+    g_active = this;
+}
+
+Upload::~Upload()
+{
+    if (g_active == this)
+        g_active = nullptr;
+    if (connection_)
+        connection_->close();
+    sodium_memzero(password_.data(), password_.size());
+}
+
+void Upload::cancel()
+{
+    cancelled_ = true;
+    aborted_ = true;
+}
+
+void Upload::pollCancel()
+{
+    if (monitor_.isCanceled())
+        cancelled_ = true;
+}
+
+void Upload::pause(int ms)
+{
+    wait_(ms);
+    pollCancel();
+}
+
+bool Upload::report(const std::string& message, bool ok)
+{
+    if (ok)
+        statusLine_.setMessage(message);
+    else
+        statusLine_.setErrorMessage(kWarningImage, message);
+    return ok;
+}
+
+bool Upload::connect()
+{
+    try {
+        if (aborted_)
+            return false;
+        monitor_.setCanceled(false);
+        monitor_.beginTask("connect", 100);
+        TaskDone done(monitor_);
+        monitor_.worked(30);
+        report("connecting... " + host_, true);
+        pause(kWaitBeforeLogin);
+        if (aborted_)
+            return false;
+
+        connection_->setPassive();
+        try {
+            connection_->connectAndLogin(host_, userName_, password_, port_);
+        } catch (const std::exception& e) {
+            report("connect to " + host_ + " catch " + e.what(), false);
+            return false;
+        }
+        if (aborted_)
+            return false;
+        if (!nothingMoreFrom("connect to " + host_))
+            return false;
+
+        monitor_.worked(40);
+        report("connected to " + host_, true);
+        pause(kWaitAfterLogin);
+        if (aborted_)
+            return false;
+
+        connection_->changeDirectory(remotePath_);
+        if (!nothingMoreFrom("cd " + remotePath_))
+            return false;
+
+        monitor_.worked(30);
+        report("cd " + remotePath_, true);
+        pause(kWaitAfterCd);
+        return !cancelled_;
+    } catch (const std::exception& e) {
+        std::string text = "connect to " + host_ + " catch " + e.what();
+        report(text, false);
+        config::logger().error("connect to {} catch {}", host_, e.what());
+        return false;
+    }
+}
+
+bool Upload::nothingMoreFrom(const std::string& step)
+{
+    // A server that says more after a command is not one we understand. Nothing within the
+    // time-out reads as "500", so this read costs one time-out.
+    platform::ftp::Reply extra = connection_->readReply();
+    if (extra.code != "500") {
+        report(step + " failed " + extra.text, false);
+        return false;
+    }
+    pollCancel();
+    return !cancelled_;
+}
+
+bool Upload::upload(bool recursive)
+{
+    try {
+        NodeList ancestors;
+        for (NodePtr p = node_->parentNode(); p; p = p->parentNode())
+            ancestors.push_back(p);
+        for (const NodePtr& ancestor : ancestors)
+            uploadNode(ancestor, false);
+
+        TaskDone done(monitor_);
+        uploadCss();
+        uploadImage();
+        uploadOther();
+        return uploadNode(node_, recursive);
+    } catch (const std::exception& e) {
+        config::logger().error("upload catch {}", e.what());
+        return false;
+    }
+}
+
+bool Upload::uploadNode(const NodePtr& node, bool recursive)
+{
+    pollCancel();
+    if (cancelled_)
+        return false;
+    if (!isPublished(node))
+        return false;
+    std::string path;
+    try {
+        std::optional<std::string> file = getOutputFile(*node);
+        path = file.value_or(std::string());
+        std::error_code ec;
+        if (!file || !fs::is_regular_file(path, ec)) {
+            report("File not exists " + path, false);
+            return false;
+        }
+        uploadFile(path, post_);
+        if (cancelled_)
+            return false;
+        if (recursive) {
+            // A copy: handlers running inside the waits may add or remove children.
+            NodeList children = node->getChildren();
+            for (const NodePtr& child : children)
+                uploadNode(child, true);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        report("Upload " + path + " catch " + e.what(), true);
+        config::logger().error("Upload {} catch {}", path, e.what());
+        return false;
+    }
+}
+
+bool Upload::uploadCss()
+{
+    return uploadGroup(cssFolder(*node_), css_, "uploadCss catch {}");
+}
+
+bool Upload::uploadImage()
+{
+    return uploadGroup(imagesFolder(), image_, "uploadImage catch {}");
+}
+
+bool Upload::uploadOther()
+{
+    return uploadGroup(downloadFolder(), other_, "uploadOther catch {}");
+}
+
+bool Upload::uploadGroup(const std::string& folder, SyncDocument& document,
+                         fmt::format_string<std::string> logFormat)
+{
+    try {
+        fs::path dir = withoutTrailingSlashes(folder);
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec))
+            return false;
+        // Only plain files directly in the folder: sub-folders are not published and a
+        // symbolic link could lead anywhere on the disk.
+        std::vector<std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+            if (entry.symlink_status().type() == fs::file_type::regular)
+                files.push_back(entry.path().string());
+        }
+        if (files.empty())
+            return false;
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files)
+            uploadFile(file, document);
+        return true;
+    } catch (const std::exception& e) {
+        config::logger().error(logFormat, std::string(e.what()));
+        return false;
+    }
+}
+
+bool Upload::uploadFile(const std::string& localPath, SyncDocument& document)
+{
+    pollCancel();
+    if (cancelled_)
+        return false;
+    monitor_.setCanceled(false);
+
+    currentPath_ = localPath;
+    std::error_code ec;
+    auto size = fs::file_size(localPath, ec);
+    currentSize_ = ec ? 0 : static_cast<std::int64_t>(size);
+    bytesReported_ = 0;
+
+    std::string remote;
+    try {
+        remote = remoteName(localPath);
+    } catch (const std::exception& e) {
+        ++failed_;
+        report("uploading " + localPath + " catch " + e.what(), false);
+        config::logger().error("uploading {} catch {}", localPath, e.what());
+        return false;
+    }
+    auto slash = remote.rfind('/');
+    ensureRemoteFolders(slash == std::string::npos ? std::string() : remote.substr(0, slash), document);
+    pollCancel();
+    if (cancelled_)
+        return false;
+    return sendFile(localPath, remote, document);
+}
+
+bool Upload::sendFile(const std::string& localPath, const std::string& remote, SyncDocument& document)
+{
+    try {
+        // The stamp is the modification time read before sending: a page rewritten while
+        // the upload waits is newer than it and goes out again next time.
+        std::int64_t modified = fileStampMillis(localPath);
+        pugi::xml_node record = document.findRecord(remote);
+        if (record) {
+            std::int64_t lastUpload = SyncDocument::recordStamp(record);
+            if (modified <= lastUpload) {
+                report(remote + " not changed", true);
+                config::logger().error("{}, lastUpload {}, modified {}", localPath, lastUpload, modified);
+                return false;
+            }
+            monitor_.beginTask(localPath, clampToInt(currentSize_));
+            monitor_.worked(5);
+            report("uploading... " + remote, true);
+        } else {
+            monitor_.beginTask(localPath, 100);
+            monitor_.worked(5);
+            report("uploading " + remote, true);
+        }
+        pause(kWaitBeforeTransfer);
+        if (cancelled_)
+            return false;
+
+        connection_->storeFile(remote, localPath, [this](std::int64_t sent) { return uploadProgress(sent); });
+        report("uploaded: " + remote, true);
+        if (record)
+            config::logger().info("upload {}", remote);
+        else
+            config::logger().info("uploaded {}", remote);
+
+        // Recorded before the wait, so that the record reflects what reached the server
+        // whatever happens inside the wait.
+        record = document.findRecord(remote);
+        if (record)
+            document.stampRecord(record, modified);
+        else
+            document.addFileRecord(remote, modified);
+        ++sent_;
+        pause(kWaitAfterTransfer);
+        return true;
+    } catch (const platform::ftp::FtpCancelled& e) {
+        report("uploading " + remote + " catch " + e.what(), false);
+        config::logger().error("uploading {} catch {}", remote, e.what());
+        return false;
+    } catch (const std::exception& e) {
+        ++failed_;
+        report("uploading " + remote + " catch " + e.what(), false);
+        config::logger().error("uploading {} catch {}", remote, e.what());
+        return false;
+    }
+}
+
+bool Upload::uploadProgress(std::int64_t sentSoFar)
+{
+    report(fmt::format("uploading {}    {}/{}", currentPath_, sentSoFar, currentSize_), true);
+    monitor_.worked(clampToInt(sentSoFar - bytesReported_));
+    bytesReported_ = sentSoFar;
+    // The user's Cancel lets this transfer finish and stops the walk before the next file;
+    // cancel() abandons the transfer as well.
+    pause(kWaitPerBlock);
+    return !aborted_;
+}
+
+void Upload::ensureRemoteFolders(const std::string& remoteFolder, SyncDocument& document)
+{
+    std::vector<std::string> folders;
+    for (auto pos = remoteFolder.find('/'); pos != std::string::npos; pos = remoteFolder.find('/', pos + 1))
+        folders.push_back(remoteFolder.substr(0, pos));
+    folders.push_back(remoteFolder);
+    for (const std::string& folder : folders) {
+        if (!folder.empty() && !document.isRecorded(folder))
+            makeRemoteFolder(folder, document);
+    }
+}
+
+void Upload::makeRemoteFolder(const std::string& remoteFolder, SyncDocument& document)
+{
+    std::string result;
+    try {
+        result = connection_->makeDirectory(remoteFolder);
+    } catch (const std::exception&) {
+        result.clear();
+    }
+    if (!result.empty()) {
+        document.addFolderRecord(remoteFolder);
+        report("Made dir " + remoteFolder, true);
+    } else {
+        fmt::print("make dir {} returns {}\n", remoteFolder, result);
+        report("make dir " + remoteFolder + " failed", false);
+        config::logger().error("make dir {} failed", remoteFolder);
+    }
+    pause(kWaitAfterMkdir);
+}
+
+bool Upload::finish()
+{
+    struct Target {
+        const SyncDocument& document;
+        std::string path;
+    };
+    const Target targets[] = {{post_, postSyncPath(outputFolder_)},
+                              {css_, cssSyncPath(outputFolder_)},
+                              {image_, imageSyncPath(outputFolder_)},
+                              {other_, otherSyncPath(outputFolder_)}};
+    bool ok = true;
+    for (const Target& t : targets) {
+        try {
+            t.document.write(t.path);
+        } catch (const std::exception& e) {
+            ok = false;
+            report(std::string("finish catch ") + e.what(), false);
+            config::logger().error("finish catch {}", e.what());
+        }
+    }
+    if (connection_)
+        connection_->close();
+    return ok;
+}
+
+std::string Upload::remoteName(const std::string& localPath) const
+{
+    fs::path base = fs::path(withoutTrailingSlashes(outputFolder_)).lexically_normal();
+    fs::path file = fs::path(localPath).lexically_normal();
+    fs::path relative = file.lexically_relative(base);
+    std::string name = relative.generic_string();
+    if (relative.empty() || relative.is_absolute() || name == ".")
+        throw std::runtime_error("lies outside the output folder");
+    for (const fs::path& part : relative) {
+        if (part == "..")
+            throw std::runtime_error("lies outside the output folder");
+    }
+    if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw std::runtime_error("the name holds a line break or NUL");
+    return name;
+}
+
+std::optional<std::string> Upload::getOutputFile(const TreeGuiNode& node) const
+{
+    config::Config& c = configuration();
+    std::string output = c.outputDirectory();
+    if (node.isRoot() || !node.parentNode())
+        return output + "index." + c.fileExtension();
+    std::string basename = rowBasename(node.record);
+    if (!isValidBasename(basename))
+        return std::nullopt;
+    return output + spacesToDashes(basename) + "/index." + c.fileExtension();
+}
+
+std::string Upload::getTemplateId(const TreeGuiNode& node) const
+{
+    std::string id = rowTemplate(node.record);
+    if (!id.empty())
+        return id;
+    NodePtr parent = node.parentNode();
+    if (parent)
+        return getTemplateId(*parent);
+    // The root's template is the site's default: the marked row of the template list.
+    db::templates::TemplatesGuiNode* templates = db::templates::templatesGuiNode();
+    return templates ? templates->checkedId() : std::string();
+}
+
+std::string Upload::cssFolder(const TreeGuiNode& node) const
+{
+    return configuration().outputDirectory() + "css/" + getTemplateId(node) + "/";
+}
+
+std::string Upload::imagesFolder() const
+{
+    return configuration().outputDirectory() + "images/";
+}
+
+std::string Upload::downloadFolder() const
+{
+    return configuration().outputDirectory() + "download/";
+}
+
+}  // namespace tarnwick::upload

@@ -1,0 +1,248 @@
+// Whole-site compiles of a small site through the real database and the Default template:
+// every page complete and valid, drafts nowhere, the listing limits, the long-body rule,
+// inheritance of links and snippets, and failures reported as failures.
+#include "SiteFixture.h"
+
+#include "tarnwick/compileHtml/NodeCompile.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/templates/TemplatesTable.h"
+#include "tarnwick/utils/Fields.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace tarnwick;
+using namespace tarnwick::compileHtml;
+using tarnwick::test::countOf;
+using tarnwick::test::readFile;
+using tarnwick::test::writeFile;
+
+namespace {
+
+// A Markdown body of exactly `size` bytes: a first paragraph, filler lines, then `last` at
+// the very end.
+std::string bodyOfSize(std::size_t size, const std::string& first, const std::string& last)
+{
+    std::string body = first + "\n\n";
+    while (body.size() + last.size() + 1 < size)
+        body += std::string(std::min<std::size_t>(60, size - body.size() - last.size() - 1), 'x') + "\n";
+    body += last;
+    body.resize(size, 'x');
+    return body;
+}
+
+// tidy's verdict on an HTML file: its exit code (0 clean, 1 warnings, 2 errors) and report.
+std::pair<int, std::string> tidy(const fs::path& file)
+{
+    std::string command = "tidy -e -q '" + file.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string report;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        report += buffer;
+    int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, report};
+}
+
+class CompileSite : public tarnwick::test::SiteFixture {
+protected:
+    // The fixture site: one category of entries (with its own links and no body-top snippet),
+    // a draft category holding a published entry, a category of pages with the about page
+    // and a sticky page, a draft entry; site links, navigation and snippets.
+    void build()
+    {
+        set("siteDescription", R"(Tom's "notes")");
+        set("siteKeywords", "fixture, test");
+        set("siteLinks", "Example=http://links.example.test/?a=1&b=2\n# a comment\n");
+        set("siteNav", "Start=http://example.test/");
+        set("entryBodyTop", R"(<div class="site-top">SITETOP</div>)");
+        set("footerContentEnd", R"(<p class="note">SITEFOOTER</p>)");
+
+        news = addCategory(root, "News", "news",
+                           {{"links", "News feed=http://example.test/feed"}, {"entry_body_top", "none"}});
+        exact = addEntry(news, "Exact", "exact", bodyOfSize(5000, "Exact first.", "END5000"));
+        big = addEntry(news, "Big", "big", bodyOfSize(5001, "Big first.", "END5001"));
+        percent = addEntry(news, "Percent", "percent", "% not a title\n\nSecond paragraph.");
+        addEntry(news, "DRAFTENTRY", "secret draft", "DRAFTBODY", {{"status", "1"}});
+        hello = addEntry(news, "Hello", "hello world", "Hello body.\n\nMore of it.");
+
+        NodePtr hidden = addCategory(root, "DRAFTCAT", "hidden", {{"status", "1"}});
+        orphan = addEntry(hidden, "Orphan", "orphan", "Orphan body.");
+
+        NodePtr pagesCategory = addCategory(root, "Pages", "pages");
+        about = addPage(pagesCategory, "About us", "about us", "We write tests.\n\nAnd more.");
+        pinned = addPage(pagesCategory, "Pinned", "pinned", "PINNEDBODY");
+        set("aboutId", rowId(about->record));
+        set("stickyId", rowId(pinned->record));
+    }
+
+    CompileCount compileAll()
+    {
+        CompileCount count;
+        count.add(compilePage(*root, true));
+        count += compileChildren(*root, true, true);
+        return count;
+    }
+
+    NodePtr news, exact, big, percent, hello, orphan, about, pinned;
+};
+
+}  // namespace
+
+TEST_F(CompileSite, EveryPageIsCompleteValidHtmlAndDraftsAreNowhere)
+{
+    build();
+    CompileCount count = compileAll();
+    EXPECT_EQ(count.failed, 0);
+    EXPECT_EQ(count.skipped, 2);  // the draft entry and the draft category
+
+    for (const char* folder : {"", "news", "exact", "big", "percent", "hello-world", "orphan", "pages",
+                               "about-us", "pinned"})
+        EXPECT_NE(page(folder), "") << folder;
+    EXPECT_FALSE(fs::exists(outputDir() / "hidden"));
+    EXPECT_FALSE(fs::exists(outputDir() / "secret-draft"));
+    EXPECT_TRUE(fs::exists(outputDir() / "css" / "1" / "styles.css"));
+
+    auto files = pages();
+    EXPECT_EQ(files.size(), 10u);
+    for (const auto& file : files) {
+        std::string html = readFile(file);
+        EXPECT_EQ(html.find("<tw:"), std::string::npos) << file;
+        EXPECT_EQ(html.find("<__trans"), std::string::npos) << file;
+        for (const char* draft : {"DRAFTENTRY", "DRAFTBODY", "DRAFTCAT", "secret-draft", "/hidden/"})
+            EXPECT_EQ(html.find(draft), std::string::npos) << draft << " in " << file;
+        auto [code, report] = tidy(file);
+        EXPECT_EQ(code, 0) << file << "\n" << report;
+    }
+}
+
+TEST_F(CompileSite, PagesShowInheritedValuesAndEscapeAttributes)
+{
+    build();
+    compileAll();
+    std::string home = page();
+    // The site's about page and sticky page on the home page.
+    EXPECT_NE(home.find("We write tests."), std::string::npos);
+    EXPECT_NE(home.find("PINNEDBODY"), std::string::npos);
+    // Attribute values escaped, link lists kept.
+    EXPECT_NE(home.find(R"(<meta name="description" content="Tom&#39;s &quot;notes&quot;"/>)"), std::string::npos);
+    EXPECT_NE(home.find(R"(href="http://links.example.test/?a=1&amp;b=2")"), std::string::npos);
+
+    // News has its own links and no body-top snippet; an entry in it inherits both.
+    std::string helloPage = page("hello-world");
+    EXPECT_NE(helloPage.find("News feed"), std::string::npos);
+    EXPECT_EQ(helloPage.find("links.example.test"), std::string::npos);
+    EXPECT_EQ(helloPage.find("SITETOP"), std::string::npos);
+    EXPECT_NE(helloPage.find("SITEFOOTER"), std::string::npos);
+    EXPECT_NE(helloPage.find("<title>Hello, News</title>"), std::string::npos);
+    // An entry elsewhere takes the site's links and snippet.
+    std::string orphanPage = page("orphan");
+    EXPECT_NE(orphanPage.find("links.example.test"), std::string::npos);
+    EXPECT_NE(orphanPage.find("SITETOP"), std::string::npos);
+
+    // A first line starting with "%" stays text.
+    EXPECT_NE(page("percent").find("% not a title"), std::string::npos);
+}
+
+TEST_F(CompileSite, LongBodiesAreSummarisedOnTheHomePage)
+{
+    build();
+    compileAll();
+    std::string home = page();
+    // 5000 bytes are shown whole; 5001 bytes as the first paragraph with a link.
+    EXPECT_NE(home.find("END5000"), std::string::npos);
+    EXPECT_EQ(home.find("END5001"), std::string::npos);
+    EXPECT_NE(home.find("Big first."), std::string::npos);
+    EXPECT_NE(home.find(R"(Continue reading&nbsp;<a href="http://example.test/big/" rel="bookmark">Big</a>)"),
+              std::string::npos);
+    EXPECT_NE(page("big").find("END5001"), std::string::npos);
+}
+
+TEST_F(CompileSite, ListingsKeepTheirLimits)
+{
+    set("entryListingDefault", "10");
+    NodePtr many = addCategory(root, "Many", "many");
+    std::vector<NodePtr> entries;
+    for (int i = 0; i < 13; ++i)
+        entries.push_back(addEntry(many, "Entry " + std::to_string(i), "entry " + std::to_string(i), "Body."));
+    // Loaded newest first: entry 12, 11, 10 (a draft), 9, 8 (sticky), ...
+    setRowStatus(entries[10]->record, "1");
+    entries[10]->save(false);
+    set("stickyId", rowId(entries[8]->record));
+    reloadTree();
+    compileAll();
+
+    // 12 published entries; positions 0-9 hold 10 of them, one sticky: 9 summaries.
+    EXPECT_EQ(countOf(page(), R"(<article class="entry-asset asset")"), 9);
+    // The category lists its 12 published children (its own sticky list is empty).
+    EXPECT_EQ(countOf(page("many"), R"(<span class="entry-listing-title">)"), 12);
+    // Related entries: the nearest earlier and up to nine later published siblings.
+    EXPECT_EQ(countOf(page("entry-11"), R"(<span class="entry-listing-title">)"), 10);
+    EXPECT_EQ(countOf(page("entry-12"), R"(<span class="entry-listing-title">)"), 9);
+    EXPECT_EQ(countOf(page("entry-1"), R"(<span class="entry-listing-title">)"), 2);
+}
+
+TEST_F(CompileSite, AFailedWriteKeepsTheOldPageAndCountsAsFailed)
+{
+    build();
+    compileAll();
+    fs::path file = outputDir() / "hello-world" / "index.html";
+    std::string old = readFile(file);
+    setRowBody(hello->record, std::string(200000, 'y'));
+
+    // A file-size limit stands in for a full disk (root ignores folder permissions).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    PageResult result = compilePage(*hello, true);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(result, PageResult::Failed);
+    EXPECT_EQ(readFile(file), old);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path()))
+        ++files;
+    EXPECT_EQ(files, 1);  // no temporary file left behind
+
+    // A node whose folder cannot be made fails and the run says so.
+    setRowBody(hello->record, "Hello body.");
+    fs::remove_all(outputDir() / "percent");
+    writeFile(outputDir() / "percent", "a file where the folder should be");
+    CompileCount count = compileChildren(*news, true, false);
+    EXPECT_EQ(count.failed, 1);
+    EXPECT_EQ(count.built, 3);
+}
+
+TEST_F(CompileSite, MissingTemplatesAndModulesAreFailures)
+{
+    build();
+    // A template without "related_entries": an entry with related entries is written as far
+    // as it got; one whose template does not exist gets no page at all.
+    auto partial = config::config()->templates.at("Default");
+    partial.erase("related_entries");
+    config::config()->templates["Partial"] = partial;
+    ASSERT_TRUE(db::templates::insertNewTemplateRow({{"name", "Partial"}, {"locale", "/nowhere/Partial/"}}));
+    db::templates::templatesGuiNode()->reload();
+    setField(hello->record, "template", std::to_string(db::lastInsertId()));
+    setField(percent->record, "template", "99");
+
+    EXPECT_EQ(compilePage(*hello, true), PageResult::Failed);
+    std::string partialPage = page("hello-world");
+    EXPECT_NE(partialPage.find("Hello body."), std::string::npos);
+    EXPECT_NE(partialPage.find(R"(<tw:Include module="sidebar">)"), std::string::npos);
+
+    EXPECT_EQ(compilePage(*percent, true), PageResult::Failed);
+    EXPECT_FALSE(fs::exists(outputDir() / "percent"));
+}

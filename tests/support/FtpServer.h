@@ -1,0 +1,52 @@
+// A real FTP server on 127.0.0.1 for the uploader's tests: Debian's pyftpdlib, started from
+// tests/fixtures/ftp/server.py with a port the system picks, one user with write permission
+// on a root folder, and optional faults. The object owns the server process: the destructor
+// stops it by its own process id (TERM, then KILL) and reaps it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tarnwick::test {
+
+struct FtpServerOptions {
+    std::string user = "tw";
+    std::string password = "secret";
+    std::vector<std::string> refuseStor;  // STOR of these names gets 550
+    std::vector<std::string> dropData;    // data connection reset after the first bytes
+    std::vector<std::string> stallData;   // data connection no longer read
+    std::vector<std::string> silentOn;    // commands that are never answered
+    bool extraAfterLogin = false;         // one more reply line after 230
+    // The launcher script; empty for the one in the test fixtures.
+    std::filesystem::path script;
+};
+
+class FtpServer {
+public:
+    // Starts the server serving `root` (created when missing) and waits for its port.
+    // Throws std::runtime_error when it does not come up within 15 seconds.
+    explicit FtpServer(std::filesystem::path root, FtpServerOptions options = {});
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    int port() const { return port_; }
+    const std::filesystem::path& root() const { return root_; }
+    const FtpServerOptions& options() const { return options_; }
+    // "STOR <path>" and "MKD <path>" lines in the order the server handled them.
+    std::vector<std::string> events() const;
+    // Forgets the events recorded so far.
+    void clearEvents();
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path eventsFile_;
+    std::filesystem::path logFile_;
+    FtpServerOptions options_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace tarnwick::test

@@ -1,0 +1,193 @@
+// The FTP client against a real local server: the dialog, the exact replies, the bounded
+// waits and the state of the connection after each kind of failure.
+#include "platform/ftp/FtpClient.h"
+#include "support/FtpServer.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using platform::ftp::FtpCancelled;
+using platform::ftp::FtpClient;
+using platform::ftp::FtpException;
+using tarnwick::test::FtpServer;
+using tarnwick::test::FtpServerOptions;
+using tarnwick::test::readFile;
+using tarnwick::test::TempDir;
+using tarnwick::test::writeFile;
+
+namespace {
+
+constexpr std::chrono::milliseconds kTimeout{1000};
+
+struct Site {
+    TempDir dir{"ftpc"};
+    std::string local(const std::string& name, std::size_t size)
+    {
+        std::string content;
+        for (std::size_t i = 0; i < size; ++i)
+            content += static_cast<char>('a' + i % 26);
+        writeFile(dir.path() / name, content);
+        return (dir.path() / name).string();
+    }
+};
+
+void login(FtpClient& ftp, const FtpServer& server, const std::string& password = "secret")
+{
+    ftp.setTimeout(kTimeout);
+    ftp.connectAndLogin("127.0.0.1", server.options().user, password, server.port());
+}
+
+double secondsOf(const std::function<void()>& f)
+{
+    auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST(FtpClient, storesInBlocksReportingProgressAndSpeaksTheExpectedDialog)
+{
+    TempDir root("root");
+    FtpServer server(root.path());
+    Site site;
+    std::string file = site.local("big.bin", FtpClient::kBlockSize * 2 + 1000);
+
+    FtpClient ftp;
+    login(ftp, server);
+    // Nothing follows the login: the extra read waits out the time-out and reads as "500".
+    auto reply = ftp.readReply();
+    EXPECT_EQ(reply.code, "500");
+    EXPECT_EQ(reply.text, "");
+
+    EXPECT_EQ(ftp.makeDirectory("css"), "/css");
+    EXPECT_THROW(ftp.makeDirectory("css"), FtpException);  // 550: exists
+    ftp.changeDirectory("css");
+    EXPECT_THROW(ftp.changeDirectory("missing"), FtpException);
+
+    std::vector<std::int64_t> progress;
+    ftp.storeFile("big.bin", file, [&](std::int64_t sent) {
+        progress.push_back(sent);
+        return true;
+    });
+    std::int64_t b = FtpClient::kBlockSize;
+    EXPECT_EQ(progress, (std::vector<std::int64_t>{b, 2 * b, 2 * b + 1000}));
+    ftp.close();
+    EXPECT_EQ(readFile(root.path() / "css" / "big.bin"), readFile(file));
+    EXPECT_EQ(server.events(), (std::vector<std::string>{"MKD css", "STOR css/big.bin"}));
+    EXPECT_FALSE(ftp.isConnected());
+    EXPECT_THROW(ftp.changeDirectory("css"), FtpException);
+}
+
+TEST(FtpClient, loginFailuresCarryTheServersReplyAndNeverThePassword)
+{
+    TempDir root("root");
+    FtpServerOptions options;
+    options.password = "right-one";
+    FtpServer server(root.path(), options);
+
+    FtpClient ftp;
+    try {
+        login(ftp, server, "wrong-one");
+        FAIL() << "login accepted";
+    } catch (const FtpException& e) {
+        std::string msg = e.what();
+        EXPECT_EQ(msg.substr(0, 4), "530 ") << msg;
+        EXPECT_EQ(msg.find("wrong-one"), std::string::npos);
+    }
+
+    // A closed port fails at once, not after the time-out.
+    int port = server.port();
+    FtpClient other;
+    other.setTimeout(kTimeout);
+    double s = secondsOf([&] { EXPECT_THROW(other.connectAndLogin("127.0.0.1", "tw", "x", 1), FtpException); });
+    EXPECT_LT(s, 0.9);
+    EXPECT_THROW(other.connectAndLogin("127.0.0.1", "tw", "x", 0), FtpException);
+    EXPECT_GT(port, 0);
+}
+
+TEST(FtpClient, extraReplyAfterLoginIsReadByTheNextRead)
+{
+    TempDir root("root");
+    FtpServerOptions options;
+    options.extraAfterLogin = true;
+    FtpServer server(root.path(), options);
+    FtpClient ftp;
+    login(ftp, server);
+    auto reply = ftp.readReply();
+    EXPECT_EQ(reply.code, "200");
+    EXPECT_EQ(reply.text, "One more line.");
+}
+
+TEST(FtpClient, failedTransfersLeaveTheDialogInStep)
+{
+    TempDir root("root");
+    FtpServerOptions options;
+    options.refuseStor = {"refused.txt"};
+    options.dropData = {"dropped.bin"};
+    FtpServer server(root.path(), options);
+    Site site;
+    std::string small = site.local("small.txt", 10);
+    std::string big = site.local("dropped.bin", 8 * 1024 * 1024);
+
+    FtpClient ftp;
+    login(ftp, server);
+    try {
+        ftp.storeFile("refused.txt", small, {});
+        FAIL();
+    } catch (const FtpException& e) {
+        EXPECT_STREQ(e.what(), "550 Refused by the test server.");
+    }
+    EXPECT_THROW(ftp.storeFile("dropped.bin", big, {}), FtpException);
+    EXPECT_TRUE(ftp.isConnected());
+
+    // The callback stops a transfer; the reply it leaves behind is read before going on.
+    EXPECT_THROW(ftp.storeFile("stopped.bin", big, [](std::int64_t) { return false; }), FtpCancelled);
+
+    ftp.storeFile("small.txt", small, {});
+    ftp.close();  // the server has recorded every store once it answered QUIT
+    EXPECT_EQ(readFile(root.path() / "small.txt"), readFile(small));
+    EXPECT_EQ(server.events().back(), "STOR small.txt");
+}
+
+TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
+{
+    TempDir root("root");
+    FtpServerOptions options;
+    options.stallData = {"stalled.bin"};
+    options.silentOn = {"CWD"};
+    FtpServer server(root.path(), options);
+    Site site;
+    std::string big = site.local("stalled.bin", 32 * 1024 * 1024);
+
+    FtpClient ftp;
+    login(ftp, server);
+    double s = secondsOf([&] { EXPECT_THROW(ftp.changeDirectory("x"), FtpException); });
+    EXPECT_LT(s, 3.0);
+    EXPECT_FALSE(ftp.isConnected());
+
+    login(ftp, server);
+    s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("stalled.bin", big, {}), FtpException); });
+    EXPECT_LT(s, 6.0);
+
+    FtpServerOptions mute;
+    mute.silentOn = {"USER"};
+    FtpServer quiet(root.path(), mute);
+    FtpClient other;
+    s = secondsOf([&] { EXPECT_THROW(login(other, quiet), FtpException); });
+    EXPECT_LT(s, 3.0);
+}
+
+TEST(FtpClient, argumentsCannotSmuggleACommand)
+{
+    TempDir root("root");
+    FtpServer server(root.path());
+    FtpClient ftp;
+    login(ftp, server);
+    EXPECT_THROW(ftp.makeDirectory("a\r\nDELE x"), FtpException);
+    EXPECT_THROW(ftp.changeDirectory(std::string("a\0b", 3)), FtpException);
+}

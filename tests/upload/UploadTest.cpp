@@ -1,0 +1,497 @@
+// The uploader against a real local FTP server, on a real content database and output folder:
+// what is sent, in which order, what the sync files remember, what the status line and the
+// log say, and how each failure and Cancel ends.
+//
+// The site: root (index.html) with News (default category: news/) holding Welcome (default
+// entry: welcome/) and Secret (a draft: secret/), and About (a page: about/); the default
+// template's style sheets in css/1/ and another template's in css/2/; images/ with two
+// images, a sub-folder and a symbolic link; download/ with one file.
+#include "platform/ftp/FtpClient.h"
+#include "support/FtpServer.h"
+#include "support/TestEnv.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/templates/TemplatesGuiNode.h"
+#include "tarnwick/db/templates/TemplatesTable.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/db/tree/TreeInsert.h"
+#include "tarnwick/upload/SyncFiles.h"
+#include "tarnwick/upload/Upload.h"
+#include "tarnwick/utils/Fields.h"
+#include "upload/FakeStatusLine.h"
+#include "upload/LogCapture.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace tarnwick;
+using db::tree::NodePtr;
+using test::FakeStatusLine;
+using test::FtpServer;
+using test::FtpServerOptions;
+using test::LogCapture;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+using upload::SyncDocument;
+using upload::Upload;
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+const Events kFirstUpload = {
+    "MKD css",        "MKD css/1",          "STOR css/1/styles.css", "STOR css/1/tarnwick-120.jpg",
+    "MKD images",     "STOR images/a.png",  "STOR images/b&c.png",   "MKD download",
+    "STOR download/file.zip", "STOR index.html", "MKD news", "STOR news/index.html",
+    "MKD welcome",    "STOR welcome/index.html", "MKD about", "STOR about/index.html"};
+
+struct Outcome {
+    bool connected = false;
+    bool uploaded = false;
+    bool finished = false;
+    bool cancelled = false;
+    int sent = 0;
+    int failed = 0;
+};
+
+class UploadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        config::initialize();
+        ASSERT_NE(config::config(), nullptr);
+        db_ = std::make_unique<db::DB>();
+        root_ = db::tree::makeRootNode();
+        templates_ = std::make_unique<db::templates::TemplatesGuiNode>(db::templates::getTemplates());
+        ASSERT_EQ(templates_->checkedId(), "1");
+
+        news_ = root_->getChildren().at(0);
+        welcome_ = news_->getChildren().at(0);
+        ASSERT_EQ(rowBasename(news_->record), "news");
+        ASSERT_EQ(rowBasename(welcome_->record), "welcome");
+        secret_ = store(news_->createDefaultEntry(), "secret", "1");
+        about_ = store(root_->createDefaultPage(), "about", "0");
+
+        output_ = work_.path() / "html";
+        for (const char* page : {"index.html", "news/index.html", "welcome/index.html", "secret/index.html",
+                                 "about/index.html", "css/1/styles.css", "css/1/tarnwick-120.jpg", "css/2/other.css",
+                                 "images/a.png", "images/b&c.png", "images/sub/deep.png", "download/file.zip"})
+            put(page, std::string("content of ") + page);
+        fs::create_symlink("/etc/hostname", output_ / "images" / "link.png");
+
+        serverRoot_ = work_.path() / "server";
+        fs::create_directories(serverRoot_ / "www");
+    }
+
+    void TearDown() override
+    {
+        templates_.reset();
+        db::tree::setRootNode(nullptr);
+        root_.reset();
+        db_.reset();
+        config::resetForTests();
+    }
+
+    NodePtr store(NodePtr node, const std::string& basename, const std::string& status)
+    {
+        setRowTitle(node->record, basename);
+        setRowBasename(node->record, basename);
+        setRowStatus(node->record, status);
+        EXPECT_TRUE(db::tree::treeInsert(*node));
+        return node;
+    }
+
+    void put(const std::string& relative, const std::string& content)
+    {
+        fs::create_directories((output_ / relative).parent_path());
+        writeFile(output_ / relative, content);
+    }
+
+    void startServer(FtpServerOptions options = {})
+    {
+        server_ = std::make_unique<FtpServer>(serverRoot_, options);
+        auto store = config::siteStore();
+        store->setValue("ftpHost", "127.0.0.1");
+        store->setValue("ftpPort", std::to_string(server_->port()));
+        store->setValue("ftpUsername", "tw");
+        store->setValue("ftpPassword", "secret");
+        store->setValue("ftpTimeout", "1");
+        store->setValue("remotePath", "/www");
+        store->setValue("outputDirectory", output_.string() + "/");
+    }
+
+    // One Upload command: construct, connect, upload when connected, finish.
+    Outcome run(const NodePtr& node)
+    {
+        Outcome o;
+        status_ = FakeStatusLine();
+        waits_.clear();
+        server_->clearEvents();
+        Upload upload(node, status_, [this](int ms) {
+            waits_.push_back(ms);
+            if (onWait_)
+                onWait_(ms);
+        });
+        EXPECT_EQ(upload::activeUpload(), &upload);
+        o.connected = upload.connect();
+        if (o.connected)
+            o.uploaded = upload.upload(true);
+        o.finished = upload.finish();
+        o.cancelled = upload.cancelled();
+        o.sent = upload.sentCount();
+        o.failed = upload.failedCount();
+        return o;
+    }
+
+    std::string syncPath(const char* file) const { return (output_ / file).string(); }
+
+    // name -> stamp ("" for a folder record) of a sync file, in file order.
+    std::vector<std::pair<std::string, std::string>> records(const char* file) const
+    {
+        SyncDocument doc;
+        EXPECT_TRUE(doc.parse(syncPath(file)));
+        std::vector<std::pair<std::string, std::string>> result;
+        pugi::xml_document xml;
+        xml.load_string(readFile(syncPath(file)).c_str());
+        for (auto r : xml.child("twsync").children("file"))
+            result.emplace_back(r.attribute("name").value(), r.attribute("remote").value());
+        return result;
+    }
+
+    std::vector<std::string> recordNames(const char* file) const
+    {
+        std::vector<std::string> names;
+        for (const auto& r : records(file))
+            names.push_back(r.first);
+        return names;
+    }
+
+    std::string stampOf(const std::string& relative) const
+    {
+        return std::to_string(upload::fileStampMillis((output_ / relative).string()));
+    }
+
+    void touchLater(const std::string& relative, int seconds)
+    {
+        struct stat st {};
+        ASSERT_EQ(::stat((output_ / relative).c_str(), &st), 0);
+        timespec times[2] = {st.st_atim, st.st_mtim};
+        times[1].tv_sec += seconds;
+        ASSERT_EQ(::utimensat(AT_FDCWD, (output_ / relative).c_str(), times, 0), 0);
+    }
+
+    // What the server received, as paths below the remote folder.
+    Events events() const
+    {
+        Events result;
+        for (std::string e : server_->events()) {
+            auto at = e.find(" www/");
+            if (at != std::string::npos)
+                e.erase(at + 1, 4);
+            result.push_back(e);
+        }
+        return result;
+    }
+
+    long countWaits(int ms) const { return std::count(waits_.begin(), waits_.end(), ms); }
+
+    TempDir work_{"upload"};
+    fs::path output_;
+    fs::path serverRoot_;
+    std::unique_ptr<db::DB> db_;
+    std::unique_ptr<db::templates::TemplatesGuiNode> templates_;
+    NodePtr root_, news_, welcome_, secret_, about_;
+    std::unique_ptr<FtpServer> server_;
+    FakeStatusLine status_;
+    std::vector<int> waits_;
+    std::function<void(int)> onWait_;
+};
+
+}  // namespace
+
+TEST_F(UploadTest, firstUploadSendsEveryFileAndMakesTheFolders)
+{
+    startServer();
+    LogCapture log;
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected && o.uploaded && o.finished);
+    EXPECT_FALSE(o.cancelled);
+    EXPECT_EQ(o.sent, 9);
+    EXPECT_EQ(o.failed, 0);
+
+    // Drafts, other templates' style sheets, sub-folders and links stay at home.
+    EXPECT_EQ(events(), kFirstUpload);
+    EXPECT_EQ(readFile(serverRoot_ / "www" / "welcome" / "index.html"), "content of welcome/index.html");
+    EXPECT_FALSE(fs::exists(serverRoot_ / "www" / "secret"));
+
+    using Records = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(records("post_sync.xml"), (Records{{"index.html", stampOf("index.html")},
+                                                 {"news", ""},
+                                                 {"news/index.html", stampOf("news/index.html")},
+                                                 {"welcome", ""},
+                                                 {"welcome/index.html", stampOf("welcome/index.html")},
+                                                 {"about", ""},
+                                                 {"about/index.html", stampOf("about/index.html")}}));
+    EXPECT_EQ(records("css_sync.xml"), (Records{{"css", ""},
+                                                {"css/1", ""},
+                                                {"css/1/styles.css", stampOf("css/1/styles.css")},
+                                                {"css/1/tarnwick-120.jpg", stampOf("css/1/tarnwick-120.jpg")}}));
+    EXPECT_EQ(records("image_sync.xml"),
+              (Records{{"images", ""}, {"images/a.png", stampOf("images/a.png")}, {"images/b&c.png", stampOf("images/b&c.png")}}));
+    EXPECT_EQ(records("other_sync.xml"), (Records{{"download", ""}, {"download/file.zip", stampOf("download/file.zip")}}));
+    EXPECT_NE(readFile(syncPath("image_sync.xml")).find("name=\"images/b&amp;c.png\""), std::string::npos);
+
+    // The specified waits: connecting, then per file 50 before and 500 after, 100 per block
+    // and per folder made.
+    EXPECT_EQ(std::vector<int>(waits_.begin(), waits_.begin() + 3), (std::vector<int>{1000, 3000, 1000}));
+    EXPECT_EQ(countWaits(50), 9);
+    EXPECT_EQ(countWaits(500), 9);
+    EXPECT_EQ(countWaits(100), 9 + 7);
+
+    for (const char* text : {"connecting... 127.0.0.1", "connected to 127.0.0.1", "cd /www", "Made dir css",
+                             "uploading css/1/styles.css", "uploaded: css/1/styles.css", "uploading about/index.html"})
+        EXPECT_TRUE(status_.shown(text)) << text;
+    std::string progress = "uploading " + (output_ / "index.html").string() + "    21/21";
+    EXPECT_TRUE(status_.shown(progress)) << progress;
+    EXPECT_TRUE(log.contains("info uploaded css/1/styles.css"));
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    EXPECT_EQ(status_.tasks.front(), "connect");
+}
+
+TEST_F(UploadTest, secondUploadSendsNothingAndAChangedPageIsTheOnlyFileSent)
+{
+    startServer();
+    ASSERT_EQ(run(root_).sent, 9);
+
+    LogCapture log;
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected && o.uploaded && o.finished);
+    EXPECT_EQ(o.sent, 0);
+    EXPECT_EQ(events(), Events{});
+    EXPECT_EQ(waits_, (std::vector<int>{1000, 3000, 1000}));
+    EXPECT_TRUE(status_.shown("index.html not changed"));
+    EXPECT_TRUE(status_.shown("images/b&c.png not changed"));
+    std::string page = (output_ / "index.html").string();
+    EXPECT_TRUE(log.contains("error " + page + ", lastUpload " + stampOf("index.html") + ", modified " +
+                             stampOf("index.html")));
+
+    touchLater("welcome/index.html", 1);
+    o = run(welcome_);
+    EXPECT_EQ(events(), Events{"STOR welcome/index.html"});
+    EXPECT_EQ(o.sent, 1);
+    EXPECT_TRUE(status_.shown("uploading... welcome/index.html"));
+    bool found = false;
+    for (const auto& [name, stamp] : records("post_sync.xml"))
+        if (name == "welcome/index.html") {
+            EXPECT_EQ(stamp, stampOf("welcome/index.html"));
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(UploadTest, failedLoginsReportTheirCauseAndStillWriteTheSyncFiles)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FtpServerOptions&)> server;
+        std::function<void()> settings;
+        std::string message;  // shown with the warning image
+        bool logged;
+    };
+    const Case cases[] = {
+        {"wrong password", {}, [] { config::siteStore()->setValue("ftpPassword", "not-the-password"); },
+         "connect to 127.0.0.1 catch 530 Authentication failed.", false},
+        {"a line after the login", [](FtpServerOptions& o) { o.extraAfterLogin = true; }, {},
+         "connect to 127.0.0.1 failed One more line.", false},
+        {"a remote folder the server refuses", {}, [] { config::siteStore()->setValue("remotePath", "/missing"); },
+         "connect to 127.0.0.1 catch 550 No such file or directory.", true},
+        {"a server that stays silent", [](FtpServerOptions& o) { o.silentOn = {"USER"}; }, {},
+         "connect to 127.0.0.1 catch Timeout", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpServerOptions options;
+        if (c.server)
+            c.server(options);
+        startServer(options);
+        if (c.settings)
+            c.settings();
+        LogCapture log;
+        auto start = std::chrono::steady_clock::now();
+        Outcome o = run(root_);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        EXPECT_FALSE(o.connected);
+        EXPECT_TRUE(o.finished);
+        EXPECT_TRUE(status_.shownAsWarning(c.message)) << status_.messages.back().text;
+        EXPECT_EQ(log.contains("error " + c.message), c.logged);
+        EXPECT_EQ(events(), Events{});
+        for (const char* file : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml"})
+            EXPECT_EQ(readFile(syncPath(file)), "\r\n<twsync/>") << file;
+        for (const auto& line : log.lines())
+            EXPECT_EQ(line.find("not-the-password"), std::string::npos);
+        for (const auto& m : status_.messages)
+            EXPECT_EQ(m.text.find("not-the-password"), std::string::npos);
+        EXPECT_EQ(status_.images.back(), "priorityHigh.gif");
+    }
+}
+
+TEST_F(UploadTest, aFailedTransferLeavesNoStampAndTheWalkGoesOn)
+{
+    put("download/file.zip", std::string(8 * 1024 * 1024, 'z'));
+    FtpServerOptions options;
+    options.refuseStor = {"www/images/a.png"};
+    options.dropData = {"www/download/file.zip"};
+    startServer(options);
+    LogCapture log;
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected);
+    EXPECT_EQ(o.failed, 2);
+    EXPECT_EQ(o.sent, 7);
+
+    EXPECT_TRUE(status_.shownAsWarning("uploading images/a.png catch 550 Refused by the test server."));
+    EXPECT_TRUE(log.contains("error uploading images/a.png catch 550 Refused by the test server."));
+    EXPECT_TRUE(status_.anyContains("uploading download/file.zip catch "));
+    Events expected = kFirstUpload;
+    expected.erase(std::remove(expected.begin(), expected.end(), "STOR images/a.png"), expected.end());
+    expected.erase(std::remove(expected.begin(), expected.end(), "STOR download/file.zip"), expected.end());
+    EXPECT_EQ(events(), expected);
+
+    EXPECT_EQ(recordNames("image_sync.xml"), (std::vector<std::string>{"images", "images/b&c.png"}));
+    EXPECT_EQ(recordNames("other_sync.xml"), (std::vector<std::string>{"download"}));
+}
+
+TEST_F(UploadTest, aServerThatFallsSilentCostsOneTimeoutAndStampsNothing)
+{
+    FtpServerOptions options;
+    options.silentOn = {"STOR"};
+    startServer(options);
+    auto start = std::chrono::steady_clock::now();
+    Outcome o = run(root_);
+    // Connecting costs two time-outs, the first store one more; the rest fails at once.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_TRUE(o.connected);
+    EXPECT_EQ(o.sent, 0);
+    EXPECT_EQ(o.failed, 9);
+    EXPECT_TRUE(status_.shownAsWarning("uploading css/1/styles.css catch Timeout"));
+    EXPECT_TRUE(status_.shownAsWarning("uploading index.html catch not connected"));
+    EXPECT_TRUE(status_.shownAsWarning("make dir images failed"));
+    for (const auto& [name, stamp] : records("post_sync.xml"))
+        ADD_FAILURE() << "recorded " << name;
+}
+
+TEST_F(UploadTest, cancelBetweenTwoFilesStopsBeforeTheNextOne)
+{
+    startServer();
+    // Cancel pressed during the wait that follows the first transfer.
+    onWait_ = [this](int ms) {
+        if (ms == 500)
+            status_.canceled = true;
+    };
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected);
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(o.sent, 1);
+    EXPECT_EQ(events(), (Events{"MKD css", "MKD css/1", "STOR css/1/styles.css"}));
+    EXPECT_EQ(records("css_sync.xml").size(), 3u);
+    EXPECT_TRUE(records("post_sync.xml").empty());
+    EXPECT_EQ(status_.doneCount, 2);  // the connect task and the walk's
+}
+
+TEST_F(UploadTest, cancelDuringATransferLetsItFinishButCancelActiveUploadAbandonsIt)
+{
+    put("css/1/styles.css", std::string(3 * platform::ftp::FtpClient::kBlockSize, 's'));
+    startServer();
+    // Cancel pressed in the pause after the first block of the style sheet.
+    std::string firstBlock = fmt::format("    {}/", platform::ftp::FtpClient::kBlockSize);
+    onWait_ = [&](int ms) {
+        if (ms == 100 && status_.messages.back().text.find(firstBlock) != std::string::npos)
+            status_.canceled = true;
+    };
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(o.sent, 1);
+    EXPECT_EQ(events(), (Events{"MKD css", "MKD css/1", "STOR css/1/styles.css"}));
+    EXPECT_EQ(fs::file_size(serverRoot_ / "www/css/1/styles.css"), 3 * platform::ftp::FtpClient::kBlockSize);
+
+    // Leaving the program: the transfer in flight is dropped and gets no stamp.
+    touchLater("css/1/styles.css", 1);
+    std::string before = stampOf("css/1/styles.css");
+    onWait_ = [](int ms) {
+        if (ms == 100) {
+            EXPECT_TRUE(upload::cancelActiveUpload());
+        }
+    };
+    o = run(root_);
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(o.sent, 0);
+    EXPECT_TRUE(status_.shownAsWarning("uploading css/1/styles.css catch transfer cancelled"));
+    EXPECT_NE(records("css_sync.xml").at(2).second, before);
+    EXPECT_EQ(countWaits(100), 1);
+    EXPECT_FALSE(upload::cancelActiveUpload());
+}
+
+TEST_F(UploadTest, aDamagedSyncFileOnlyCostsTheFilesItDidNotYield)
+{
+    startServer();
+    ASSERT_EQ(run(root_).sent, 9);
+    std::string text = readFile(syncPath("post_sync.xml"));
+    auto cut = text.find("<file name=\"news/index.html\"");
+    ASSERT_NE(cut, std::string::npos);
+    writeFile(syncPath("post_sync.xml"), text.substr(0, cut + 20));
+
+    LogCapture log;
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected && o.finished);
+    EXPECT_TRUE(log.contains("error parse " + syncPath("post_sync.xml") + " catch "));
+    // index.html and the news folder were read before the damage; news/ exists on the
+    // server already, so making it again fails and its page still goes out.
+    EXPECT_EQ(events(),
+              (Events{"STOR news/index.html", "STOR welcome/index.html", "STOR about/index.html"}));
+    EXPECT_TRUE(status_.shownAsWarning("make dir welcome failed"));
+    EXPECT_TRUE(status_.shown("index.html not changed"));
+
+    EXPECT_EQ(recordNames("post_sync.xml"), (std::vector<std::string>{"index.html", "news", "news/index.html", "welcome/index.html",
+                                               "about/index.html"}));
+}
+
+TEST_F(UploadTest, missingPagesUnsafeNamesAndAnUnwritableFinish)
+{
+    fs::remove(output_ / "news" / "index.html");
+    put("images/bad\nname.png", "x");
+    startServer();
+    LogCapture log;
+    Upload upload(welcome_, status_, [](int) {});
+    EXPECT_THROW(Upload(root_, status_, [](int) {}), std::logic_error);  // one at a time
+    ASSERT_TRUE(upload.connect());
+    EXPECT_TRUE(upload.upload(true));
+
+    // The walk for Welcome: its ancestors News (never compiled) and the root, the groups, Welcome.
+    EXPECT_TRUE(status_.shownAsWarning("File not exists " + (output_ / "news" / "index.html").string()));
+    std::string bad = (output_ / "images" / "bad\nname.png").string();
+    EXPECT_TRUE(status_.shownAsWarning("uploading " + bad + " catch the name holds a line break or NUL"));
+
+    fs::remove_all(output_);
+    EXPECT_FALSE(upload.finish());
+    EXPECT_TRUE(status_.anyContains("finish catch "));
+    EXPECT_TRUE(log.contains("error finish catch "));
+
+    // The server has answered the closing QUIT, so it has recorded every store.
+    Events got = events();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR welcome/index.html"), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR index.html"), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR about/index.html"), 0);
+}
