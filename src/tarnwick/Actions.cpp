@@ -5,14 +5,18 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/commands/OtherCommands.h"
+#include "tarnwick/commands/CompileCommand.h"
 #include "tarnwick/commands/UploadCommand.h"
+#include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/ui/History.h"
 #include "tarnwick/ui/ImageManager.h"
 #include "tarnwick/ui/TreeSelection.h"
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -178,10 +182,7 @@ void UploadAction::run() { commands::uploadCommand(); }
 
 void DeleteItemAction::run() { commands::deleteNode(getSelectedNode()); }
 
-void CompileHtmlAction::run()
-{
-    // Comes with the compile command.
-}
+void CompileHtmlAction::run() { commands::compileCommand(); }
 
 void BackAction::run() { runHistoryStep(false); }
 
@@ -193,13 +194,16 @@ void ViewLogAction::run() { corvel::sys::win32::shellOpen(config::logFilePath())
 
 void OpenCssDirectoryAction::run()
 {
-    // Comes with the other commands.
+    try {
+        compileHtml::deployAllTemplateCss();
+        if (db::tree::NodePtr root = db::tree::rootNode())
+            corvel::sys::win32::shellOpen(compileHtml::cssFolder(*root));
+    } catch (const std::exception& e) {
+        config::logger().error("OpenCssDirectoryAction catch {}", e.what());
+    }
 }
 
-void OpenImagesDirectoryAction::run()
-{
-    // Comes with the other commands.
-}
+void OpenImagesDirectoryAction::run() { commands::openCreatedFolder(compileHtml::imagesFolder(), "OpenImagesDirectoryAction"); }
 
 void OpenDatabaseDirectoryAction::run() { corvel::sys::win32::shellOpen(config::dataFolder()); }
 
@@ -207,10 +211,7 @@ void OpenTemplateDirectoryAction::run() { corvel::sys::win32::shellOpen(config::
 
 void OpenLocaleDirectoryAction::run() { corvel::sys::win32::shellOpen(config::localeFolder()); }
 
-void OpenDownloadDirectoryAction::run()
-{
-    // Comes with the other commands.
-}
+void OpenDownloadDirectoryAction::run() { commands::openCreatedFolder(compileHtml::downloadFolder(), "OpenDownloadDirectoryAction"); }
 
 bool uploadBusy() { return g_uploadBusy; }
 

@@ -8,6 +8,7 @@
 #include "platform/win32/ComRuntime.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/subwindow/CompositePreview.h"
+#include "tarnwick/utils/PageData.h"
 #include "support/TestEnv.h"
 
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -98,10 +100,16 @@ TEST_F(PreviewWebEngine, WebEngineEmbedsShowsOutputPagesAndIsReleased)
     EXPECT_TRUE(shown(browser, &tlb::IWebBrowser2::get_StatusBar));
     EXPECT_TRUE(shown(browser, &tlb::IWebBrowser2::get_Silent));
 
-    // Showing the tab fits the browser to the pane.
+    // Showing the tab fits the browser to the pane, builds the selected node's page and shows it.
+    NodePtr entry = stored(root->getChildren().at(0), "entry", "preview me");
+    click(entry);
     window->tabFolder->setCurrentIndex(1);
-    QSize area = window->previewPane->contentsRect().size();
-    EXPECT_EQ(browserWindow->size(), area);
+    EXPECT_EQ(browserWindow->size(), window->previewPane->contentsRect().size());
+    std::optional<std::string> file = tarnwick::getOutputFile(*entry);
+    ASSERT_TRUE(file && fs::exists(*file));
+    EXPECT_EQ(currentBrowserUrl(), fileUrl(*file));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser).find("preview me") == 0; }, kLoadTimeoutMs))
+        << ie::documentTitle(browser);
 
     // A page of the output folder reads the output folder's files, and nothing beside it.
     fs::path output = tarnwick::config::config()->outputDirectory();

@@ -6,9 +6,10 @@
 #include "platform/browser/WebEngineBrowser.h"
 #include "platform/win32/WindowHandles.h"
 #include "tarnwick/Tarnwick.h"
-#include "tarnwick/config/Config.h"
+#include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/ui/TreeSelection.h"
+#include "tarnwick/utils/PageData.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -16,6 +17,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace tarnwick::subwindow {
@@ -41,13 +43,6 @@ Preview& preview()
     return state;
 }
 
-// The folder whose files the preview may read: the site's output folder as the settings name
-// it now.
-std::string previewRoot()
-{
-    const config::Config* c = config::config();
-    return c ? c->outputDirectory() : std::string();
-}
 
 }  // namespace
 
@@ -98,7 +93,12 @@ void onPreviewShow()
         db::tree::NodePtr node = getSelectedNode();
         if (!node)
             return;
-        // PENDING: build and write the node's page, then show its output file.
+        // Drafts are not built; a page written earlier is still shown.
+        compileHtml::compileHtml(*node, true);
+        std::optional<std::string> file = getOutputFile(*node);
+        std::error_code ec;
+        if (file && std::filesystem::exists(*file, ec))
+            navigateTo(*file);
     } catch (const std::exception& e) {
         config::logger().error("onPreviewShow catch {}", e.what());
     }
@@ -124,7 +124,7 @@ void navigateTo(const std::string& address)
     IWebBrowser2* browser = preview().browser.get();
     if (!browser)
         return;
-    platform::browser::setLocalFileRoot(browser, previewRoot());
+    platform::browser::setLocalFileRoot(browser, outputFolder());
     corvel::sys::win32::ie::navigate(browser, address);
 }
 

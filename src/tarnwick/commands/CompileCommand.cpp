@@ -1,0 +1,86 @@
+#include "tarnwick/commands/CompileCommand.h"
+
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
+#include "tarnwick/compileHtml/CompileRun.h"
+#include "tarnwick/compileHtml/NodeCompile.h"
+#include "tarnwick/config/Logger.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/ui/ActionState.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarnwick::commands {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using db::tree::NodePtr;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string now() { return formatTime(std::chrono::system_clock::now()); }
+
+compileHtml::CompileCount compileWithAncestors(const NodePtr& root, const NodePtr& node)
+{
+    using compileHtml::compilePage;
+    compileHtml::CompileCount count;
+    count.add(compilePage(*root, true));
+    if (!node) {
+        count += compileHtml::compileChildren(*root, true, true);
+        return count;
+    }
+    std::vector<NodePtr> ancestors;
+    for (NodePtr p = node->parentNode(); p && !p->isRoot(); p = p->parentNode())
+        ancestors.push_back(p);
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+        count.add(compilePage(**it, true));
+    count.add(compilePage(*node, true));
+    if (isCategory(node))
+        count += compileHtml::compileChildren(*node, true, true);
+    return count;
+}
+
+}  // namespace
+
+void compileCommand()
+{
+    if (!checkSiteSettings())
+        return;
+    compileScope(selectedScope());
+}
+
+void compileScope(const NodePtr& node)
+{
+    Clock::time_point start = Clock::now();
+    compileHtml::CompileCount count;
+    std::string failure;
+    try {
+        NodePtr root = db::tree::rootNode();
+        if (!root)
+            throw std::logic_error("no root node");
+        // One run for the whole command: what many pages share is made once.
+        compileHtml::CompileRun run;
+        count = compileWithAncestors(root, node);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    double seconds = secondsSince(start);
+    if (!failure.empty())
+        showStatusError(fmt::format("compile HTML failed: {}\t\t {:.4f} seconds\t\t{}", failure, seconds, now()));
+    else if (count.failed > 0)
+        showStatusError(fmt::format("compile HTML failed: {} pages not built\t\t {:.4f} seconds\t\t{}", count.failed,
+                                    seconds, now()));
+    else
+        setStatus(fmt::format("compile HTML done\t\t {:.4f} seconds\t\t{}", seconds, now()));
+    if (!failure.empty())
+        config::logger().error("CompileHtmlAction catch {}", failure);
+}
+
+}  // namespace tarnwick::commands
