@@ -5,6 +5,7 @@
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/OtherCommands.h"
+#include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "support/TestEnv.h"
 
@@ -103,8 +104,10 @@ TEST_F(OtherCommands, FoldersAreCreatedBeforeTheyAreOpened)
     commands::openCreatedFolder((dir_.path() / "blocked" / "images").string() + "/", "OpenImagesDirectoryAction");
     EXPECT_NE(window->getStatusLineManager()->getErrorMessage().find("blocked"), std::string::npos);
 
-    std::string images = (dir_.path() / "out" / "images").string() + "/";
-    commands::openCreatedFolder(images, "OpenImagesDirectoryAction");
+    // A new site has no images folder yet.
+    std::string images = compileHtml::imagesFolder();
+    ASSERT_FALSE(fs::exists(images));
+    openImagesDirectoryAction().run();
     EXPECT_TRUE(fs::is_directory(images));
     viewLogAction().run();
     openDatabaseDirectoryAction().run();
