@@ -1,14 +1,60 @@
-// The Upload command: its refusals (an upload already running, incomplete FTP settings).
+// The Upload command against a real FTP server on 127.0.0.1 (pyftpdlib): a compiled site is
+// sent and reported done, a second upload chosen while the first waits is refused, a failed
+// login is never reported done; and its refusals without a server.
 #include "CommandTest.h"
 
+#include "corvel/sys/win32/Process.h"
+#include "support/FtpServer.h"
+#include "support/TestEnv.h"
 #include "tarnwick/Actions.h"
+#include "tarnwick/commands/CompileCommand.h"
+#include "tarnwick/commands/UploadCommand.h"
+#include "tarnwick/config/Config.h"
 
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
 using namespace uicmd_test;
 using namespace tarnwick;
 
 namespace {
 
-class UploadCommand : public CommandTest {};
+class UploadCommand : public CommandTest {
+protected:
+    // The server serves <temp>/server with the remote folder www; the site's FTP settings point
+    // at it (with `password`), and the site is compiled.
+    void serve(const std::string& password = "secret")
+    {
+        fs::create_directories(dir_.path() / "server" / "www");
+        server_ = std::make_unique<test::FtpServer>(dir_.path() / "server");
+        auto store = config::siteStore();
+        store->setValue("ftpHost", "127.0.0.1");
+        store->setValue("ftpPort", std::to_string(server_->port()));
+        store->setValue("ftpUsername", "tw");
+        store->setValue("ftpPassword", password);
+        store->setValue("ftpTimeout", "1");
+        store->setValue("remotePath", "/www");
+        commands::compileScope(nullptr);
+    }
+
+    long stored(const std::string& remote) const
+    {
+        auto events = server_->events();
+        return std::count(events.begin(), events.end(), "STOR www/" + remote);
+    }
+
+    test::TempDir dir_{"uicmd-ftp"};
+    std::unique_ptr<test::FtpServer> server_;
+};
+
+// Short waits that still dispatch events, so other commands can run inside them.
+void shortWait(int) { corvel::sys::win32::waitPumping(5); }
 
 }  // namespace
 
@@ -20,4 +66,53 @@ TEST_F(UploadCommand, IncompleteSettingsOpenTheFtpPageUnlessAnUploadRuns)
     setUploadBusy(true);
     EXPECT_EQ(dialogPageOf([] { uploadAction().run(); }), "");
     setUploadBusy(false);
+}
+
+TEST_F(UploadCommand, TheSiteIsSentOnceAndASecondUploadIsRefusedMeanwhile)
+{
+    serve();
+    bool busyInside = false;
+    bool tried = false;
+    commands::uploadScope(root, [&](int ms) {
+        if (!tried) {
+            tried = true;
+            busyInside = uploadBusy();
+            uploadAction().run();  // refused at once: it would otherwise wait seconds and send again
+        }
+        shortWait(ms);
+    });
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(uploadBusy());
+    EXPECT_EQ(stored("index.html"), 1);
+    EXPECT_EQ(stored(spacesToDashes(rowBasename(root->getChildren().at(0)->record)) + "/index.html"), 1);
+    EXPECT_TRUE(fs::exists(dir_.path() / "server" / "www" / "index.html"));
+    const std::regex done(R"(upload HTML done\t\t \d+\.\d{4} seconds\t\t\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
+    std::string status = window->getStatusLineManager()->getShownText();
+    EXPECT_TRUE(std::regex_match(status, done)) << status;
+}
+
+TEST_F(UploadCommand, AFailedLoginIsNotReportedDone)
+{
+    serve("wrong");
+    commands::uploadScope(root, shortWait);
+    EXPECT_FALSE(uploadBusy());
+    EXPECT_EQ(stored("index.html"), 0);
+    std::string status = window->getStatusLineManager()->getShownText();
+    EXPECT_EQ(status.find("upload HTML done"), std::string::npos) << status;
+    EXPECT_FALSE(status.empty());
+}
+
+TEST_F(UploadCommand, ClosingTheWindowStopsTheUploadBeforeTheWindowGoes)
+{
+    serve();
+    bool refused = false;
+    commands::uploadScope(root, [&](int ms) {
+        if (!refused)
+            refused = !window->close();  // the upload is on the stack: it must unwind first
+        shortWait(ms);
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(stored("index.html"), 0);
+    EXPECT_EQ(window->getStatusLineManager()->getShownText().find("upload HTML done"), std::string::npos);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->getShell() == nullptr; }, 5000));
 }

@@ -7,6 +7,7 @@
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/preference/FtpPage.h"
+#include "tarnwick/upload/Upload.h"
 
 #include <fmt/format.h>
 
@@ -49,9 +50,18 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
     auto start = std::chrono::steady_clock::now();
     bool complete = false;
     try {
-        // PENDING: the uploader (connect, upload with recursion, finish) under a busy operation
-        // whose cancel stops it.
-        (void)wait;
+        upload::Upload uploader(node, *window->getStatusLineManager(), std::move(wait));
+        // Closing the window, a site switch or a delete stops the upload before its next file.
+        MainWindow::BusyOperation operation(window, [&uploader] { uploader.cancel(); });
+        bool sent = false;
+        try {
+            sent = uploader.connect() && uploader.upload(true);
+        } catch (const std::exception& e) {
+            config::logger().error("UploadAction catch {}", e.what());
+        }
+        // The sync files are written back whatever became of the transfer.
+        bool finished = uploader.finish();
+        complete = sent && finished && !uploader.cancelled() && uploader.failedCount() == 0;
     } catch (const std::exception& e) {
         config::logger().error("UploadAction catch {}", e.what());
     }
