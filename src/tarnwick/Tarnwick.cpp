@@ -13,6 +13,7 @@
 #include "platform/toolkit/ToolBarManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/convert/Convert.h"
@@ -100,6 +101,8 @@ MainWindow::MainWindow()
     db = std::make_unique<db::DB>();
     g_mainWindow = this;
     authors_ = std::make_unique<db::authors::AuthorsGuiNode>(db::authors::getAuthors());
+    // The template list deploys each template's style sheets as it is made.
+    compileHtml::installCssDeployment();
     templates_ = std::make_unique<db::templates::TemplatesGuiNode>(db::templates::getTemplates());
     sites_ = std::make_unique<db::sites::SitesGuiNode>(db::sites::getSites());
     addMenuBar();

@@ -109,9 +109,14 @@ TEST_F(OtherCommands, FoldersAreCreatedBeforeTheyAreOpened)
     ASSERT_FALSE(fs::exists(images));
     openImagesDirectoryAction().run();
     EXPECT_TRUE(fs::is_directory(images));
+    // The style sheets of the root's template are deployed before their folder is opened.
+    std::string css = compileHtml::cssFolder(*root);
+    fs::remove_all(css);
+    openCssDirectoryAction().run();
+    EXPECT_TRUE(fs::exists(css + "styles.css"));
     viewLogAction().run();
     openDatabaseDirectoryAction().run();
-    std::vector<std::string> expected = {images, config::logFilePath(), config::dataFolder()};
+    std::vector<std::string> expected = {images, css, config::logFilePath(), config::dataFolder()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened(expected.size()), expected);
 }
