@@ -3,9 +3,9 @@
 #include "corvel/sys/win32/Shell32.h"
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/commands/CompileCommand.h"
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/commands/OtherCommands.h"
-#include "tarnwick/commands/CompileCommand.h"
 #include "tarnwick/commands/UploadCommand.h"
 #include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
@@ -203,7 +203,10 @@ void OpenCssDirectoryAction::run()
     }
 }
 
-void OpenImagesDirectoryAction::run() { commands::openCreatedFolder(compileHtml::imagesFolder(), "OpenImagesDirectoryAction"); }
+void OpenImagesDirectoryAction::run()
+{
+    commands::openCreatedFolder(compileHtml::imagesFolder(), "OpenImagesDirectoryAction");
+}
 
 void OpenDatabaseDirectoryAction::run() { corvel::sys::win32::shellOpen(config::dataFolder()); }
 
@@ -211,7 +214,10 @@ void OpenTemplateDirectoryAction::run() { corvel::sys::win32::shellOpen(config::
 
 void OpenLocaleDirectoryAction::run() { corvel::sys::win32::shellOpen(config::localeFolder()); }
 
-void OpenDownloadDirectoryAction::run() { commands::openCreatedFolder(compileHtml::downloadFolder(), "OpenDownloadDirectoryAction"); }
+void OpenDownloadDirectoryAction::run()
+{
+    commands::openCreatedFolder(compileHtml::downloadFolder(), "OpenDownloadDirectoryAction");
+}
 
 bool uploadBusy() { return g_uploadBusy; }
 

@@ -17,7 +17,7 @@ namespace tarnwick {
 class SaveAction : public platform::toolkit::Action {
 public:
     SaveAction();
-    // saveCurrent.
+    // Stores the node selected in the tree (saveCurrent).
     void run() override;
     // save of the node selected in the tree.
     virtual void saveCurrent();

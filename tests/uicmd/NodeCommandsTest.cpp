@@ -225,6 +225,18 @@ TEST_F(NodeCommands, DeleteTakesTheSelectedNodeOutOfTreeAndHistory)
     EXPECT_EQ(statusFields().at(0), "entry deleted ok");
 }
 
+TEST_F(NodeCommands, DeletingTheLastTopLevelNodeLeavesTheRootUnstored)
+{
+    boxes.answer = ButtonYes;
+    NodePtr category = root->getChildren().at(0);
+    commands::deleteNode(category->getChildren().at(0));
+    commands::deleteNode(category);
+    EXPECT_TRUE(root->children.empty());
+    EXPECT_EQ(statusFields().at(0), "category deleted ok");
+    EXPECT_EQ(rowBasename(root->record), "");
+    EXPECT_EQ(rowId(root->record), "0");
+}
+
 TEST_F(NodeCommands, ARefusedRemovalKeepsTheNode)
 {
     NodePtr category = stored(root, "category", "Blog");

@@ -101,7 +101,8 @@ NodePtr createChild(const NodePtr& parent, NodeKind kind)
 
 bool save(const NodePtr& node)
 {
-    if (!node || !node->dirty)
+    // The root stands for the site and is never stored (it turns dirty when its last child goes).
+    if (!node || !node->dirty || node->isRoot())
         return false;
     try {
         if (!extends::tree::validateForSave(node))
@@ -109,8 +110,8 @@ bool save(const NodePtr& node)
         std::string id = rowId(node->record);
         std::string basename = rowBasename(node->record);
         std::string type = nodeTypeName(*node);
-        bool stored = id.empty() ? !db::basenameExists(basename) : !db::basenameExists(id, basename);
-        if (!stored) {
+        bool inUse = id.empty() ? db::basenameExists(basename) : db::basenameExists(id, basename);
+        if (inUse) {
             showError(tr("error basename exists"), basename);
             return false;
         }

@@ -22,6 +22,7 @@
 
 namespace tarnwick::subwindow {
 
+namespace ie = corvel::sys::win32::ie;
 namespace pw = platform::win32;
 using corvel::sys::win32::Bstr;
 using corvel::sys::win32::ComPtr;
@@ -43,7 +44,6 @@ Preview& preview()
     return state;
 }
 
-
 }  // namespace
 
 void createPreviewBrowser()
@@ -52,14 +52,14 @@ void createPreviewBrowser()
         MainWindow* window = mainWindow();
         if (!window || !window->previewPane || preview().browser)
             return;
-        ComPtr<IWebBrowser2> browser = corvel::sys::win32::ie::createInternetExplorer(corvel::sys::win32::ie::kLocalServer);
+        ComPtr<IWebBrowser2> browser = ie::createInternetExplorer(ie::kLocalServer);
         if (!browser) {
-            config::logger().error("createPreviewBrowser catch {}", "no browser can be made; the preview stays empty");
+            config::logger().info("createPreviewBrowser: no browser can be made; the preview stays empty");
             return;
         }
         Preview& state = preview();
         state.browser = browser;
-        state.window = corvel::sys::win32::ie::getBrowserHwnd(browser.get());
+        state.window = ie::getBrowserHwnd(browser.get());
         state.formerParent = platform::browser::getParent(state.window);
         browser->put_Resizable(pw::VARIANT_FALSE);
         browser->put_AddressBar(pw::VARIANT_FALSE);
@@ -108,8 +108,7 @@ void releasePreviewBrowser()
 {
     Preview& state = preview();
     ComPtr<IWebBrowser2> browser = std::move(state.browser);
-    state.browser = {};
-    if (browser && corvel::sys::win32::ie::isAlive(browser.get())) {
+    if (browser && ie::isAlive(browser.get())) {
         platform::browser::setParent(state.window, state.formerParent);
         browser->put_Visible(pw::VARIANT_FALSE);
         browser->Quit();
@@ -125,7 +124,7 @@ void navigateTo(const std::string& address)
     if (!browser)
         return;
     platform::browser::setLocalFileRoot(browser, outputFolder());
-    corvel::sys::win32::ie::navigate(browser, address);
+    ie::navigate(browser, address);
 }
 
 std::string currentBrowserUrl() { return getLocationUrl(preview().browser.get()); }
