@@ -35,9 +35,14 @@ struct Site {
     }
 };
 
-void login(FtpClient& ftp, const FtpServer& server, const std::string& password = "secret")
+// Servers that answer get a generous time-out (a loaded machine may be slow); only the cases
+// that wait for a silent server use the short one.
+constexpr std::chrono::milliseconds kAnsweringTimeout{10000};
+
+void login(FtpClient& ftp, const FtpServer& server, const std::string& password = "secret",
+           std::chrono::milliseconds timeout = kAnsweringTimeout)
 {
-    ftp.setTimeout(kTimeout);
+    ftp.setTimeout(timeout);
     ftp.connectAndLogin("127.0.0.1", server.options().user, password, server.port());
 }
 
@@ -165,12 +170,12 @@ TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
     std::string big = site.local("stalled.bin", 32 * 1024 * 1024);
 
     FtpClient ftp;
-    login(ftp, server);
+    login(ftp, server, "secret", kTimeout);
     double s = secondsOf([&] { EXPECT_THROW(ftp.changeDirectory("x"), FtpException); });
     EXPECT_LT(s, 3.0);
     EXPECT_FALSE(ftp.isConnected());
 
-    login(ftp, server);
+    login(ftp, server, "secret", kTimeout);
     s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("stalled.bin", big, {}), FtpException); });
     EXPECT_LT(s, 6.0);
 
@@ -178,7 +183,7 @@ TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
     mute.silentOn = {"USER"};
     FtpServer quiet(root.path(), mute);
     FtpClient other;
-    s = secondsOf([&] { EXPECT_THROW(login(other, quiet), FtpException); });
+    s = secondsOf([&] { EXPECT_THROW(login(other, quiet, "secret", kTimeout), FtpException); });
     EXPECT_LT(s, 3.0);
 }
 

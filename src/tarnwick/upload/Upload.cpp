@@ -1,5 +1,8 @@
 #include "tarnwick/upload/Upload.h"
 
+#include "tarnwick/compileHtml/Utils.h"
+#include "tarnwick/utils/PageData.h"
+
 #include "corvel/sys/win32/Process.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
@@ -252,7 +255,7 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
         return false;
     std::string path;
     try {
-        std::optional<std::string> file = getOutputFile(*node);
+        std::optional<std::string> file = tarnwick::getOutputFile(*node);
         path = file.value_or(std::string());
         std::error_code ec;
         if (!file || !fs::is_regular_file(path, ec)) {
@@ -278,17 +281,17 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
 
 bool Upload::uploadCss()
 {
-    return uploadGroup(cssFolder(*node_), css_, "uploadCss catch {}");
+    return uploadGroup(compileHtml::cssFolder(*node_), css_, "uploadCss catch {}");
 }
 
 bool Upload::uploadImage()
 {
-    return uploadGroup(imagesFolder(), image_, "uploadImage catch {}");
+    return uploadGroup(compileHtml::imagesFolder(), image_, "uploadImage catch {}");
 }
 
 bool Upload::uploadOther()
 {
-    return uploadGroup(downloadFolder(), other_, "uploadOther catch {}");
+    return uploadGroup(compileHtml::downloadFolder(), other_, "uploadOther catch {}");
 }
 
 bool Upload::uploadGroup(const std::string& folder, SyncDocument& document,
@@ -485,46 +488,6 @@ std::string Upload::remoteName(const std::string& localPath) const
     if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         throw std::runtime_error("the name holds a line break or NUL");
     return name;
-}
-
-std::optional<std::string> Upload::getOutputFile(const TreeGuiNode& node) const
-{
-    config::Config& c = configuration();
-    std::string output = c.outputDirectory();
-    if (node.isRoot() || !node.parentNode())
-        return output + "index." + c.fileExtension();
-    std::string basename = rowBasename(node.record);
-    if (!isValidBasename(basename))
-        return std::nullopt;
-    return output + spacesToDashes(basename) + "/index." + c.fileExtension();
-}
-
-std::string Upload::getTemplateId(const TreeGuiNode& node) const
-{
-    std::string id = rowTemplate(node.record);
-    if (!id.empty())
-        return id;
-    NodePtr parent = node.parentNode();
-    if (parent)
-        return getTemplateId(*parent);
-    // The root's template is the site's default: the marked row of the template list.
-    db::templates::TemplatesGuiNode* templates = db::templates::templatesGuiNode();
-    return templates ? templates->checkedId() : std::string();
-}
-
-std::string Upload::cssFolder(const TreeGuiNode& node) const
-{
-    return configuration().outputDirectory() + "css/" + getTemplateId(node) + "/";
-}
-
-std::string Upload::imagesFolder() const
-{
-    return configuration().outputDirectory() + "images/";
-}
-
-std::string Upload::downloadFolder() const
-{
-    return configuration().outputDirectory() + "download/";
 }
 
 }  // namespace tarnwick::upload

@@ -98,14 +98,6 @@ private:
     void pollCancel();
     void pause(int ms);
 
-    // Stand-ins for the page compiler's path functions of the same names (output layout:
-    // every node's folder lies directly in the output folder).
-    std::optional<std::string> getOutputFile(const TreeGuiNode& node) const;
-    std::string getTemplateId(const TreeGuiNode& node) const;
-    std::string cssFolder(const TreeGuiNode& node) const;
-    std::string imagesFolder() const;
-    std::string downloadFolder() const;
-
     std::string host_;
     int port_ = 21;
     std::string remotePath_;
