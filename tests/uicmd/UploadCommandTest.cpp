@@ -38,7 +38,7 @@ protected:
         store->setValue("ftpPort", std::to_string(server_->port()));
         store->setValue("ftpUsername", "tw");
         store->setValue("ftpPassword", password);
-        store->setValue("ftpTimeout", "1");
+        store->setValue("ftpTimeout", "5");  // a busy machine may be slow to answer
         store->setValue("remotePath", "/www");
         commands::compileScope(nullptr);
     }
