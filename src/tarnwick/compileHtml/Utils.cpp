@@ -84,23 +84,6 @@ void replaceAll(std::string& text, std::string_view tag, std::string_view value)
         replaceFrom(text, tag, value, at);
 }
 
-std::string escapeAttribute(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 void replaceHeadKeywords(std::string& page, const std::string& keywords)
 {
     replaceAll(page, tag::headKeywords, metaKeywords(keywords));

@@ -15,6 +15,8 @@
 // missing throws MissingTemplateException. User-interface thread only.
 #pragma once
 
+#include "corvel/text/Html.h"
+
 #include "corvel/core/Exception.h"
 #include "tarnwick/Utils.h"
 
@@ -41,7 +43,7 @@ public:
 // Every occurrence of tag in text becomes value (the rule above). An empty tag changes nothing.
 void replaceAll(std::string& text, std::string_view tag, std::string_view value);
 // The text with &, <, >, " and ' written as character references, for an attribute value.
-std::string escapeAttribute(std::string_view text);
+using corvel::text::escapeAttribute;
 
 // ---- the tag literals ------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "corvel/text/Blank.h"
+#include "corvel/text/Html.h"
 #include "tarnwick/utils/Translate.h"
 
 #include "tarnwick/config/Config.h"
@@ -49,23 +50,6 @@ std::string lookup(const std::map<std::string, std::string>* dictionary, const s
         return key;
     auto found = dictionary->find(key);
     return found == dictionary->end() ? key : found->second;
-}
-
-std::string attributeEscaped(const std::string& s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 // --- dates -------------------------------------------------------------------------------
@@ -284,7 +268,7 @@ std::string linksToHtml(const std::string& text)
             continue;
         std::string name = trimmed(std::string_view(line).substr(0, eq));
         std::string address = trimmed(std::string_view(line).substr(eq + 1));
-        out += fmt::format("<li><a href=\"{}\" target=\"_blank\">{}</a></li>", attributeEscaped(address), name);
+        out += fmt::format("<li><a href=\"{}\" target=\"_blank\">{}</a></li>", corvel::text::escapeAttribute(address), name);
     }
     return out;
 }
