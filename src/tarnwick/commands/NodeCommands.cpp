@@ -138,7 +138,7 @@ NodePtr selectedScope()
     return itemUnderLastCursor() ? getSelectedNode() : NodePtr();
 }
 
-void deleteNode(const NodePtr& node)
+void deleteNode(NodePtr node)
 {
     if (!node)
         return;

@@ -45,6 +45,7 @@ NodePtr selectedScope();
 // Deletes the node: a stored one after a Yes to the confirmation box and only when its row is
 // deleted; an unstored one at once. It leaves the history, its parent's children and the tree;
 // a parent left without children is saved when dirty.
-void deleteNode(const NodePtr& node);
+// Takes the node by value: it is often an element of the very list it leaves.
+void deleteNode(NodePtr node);
 
 }  // namespace tarnwick::commands
