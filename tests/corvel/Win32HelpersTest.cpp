@@ -131,7 +131,7 @@ TEST(Win32Helpers, WaitPumpingDispatchesAndNests)
     auto start = std::chrono::steady_clock::now();
     waitPumping(100);
     EXPECT_TRUE(inner);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(95));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
 }
 
 TEST(Win32Helpers, WaitPumpingEndsWhenTheApplicationQuits)

@@ -38,6 +38,8 @@ void wait(int ms)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the wait is meant to last its full time.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(app, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     timer.start(ms);
