@@ -219,12 +219,12 @@ std::string formatStored(const std::string& layout, const RowMap& record, const 
             size_t close = layout.find('}', i);
             if (close == std::string::npos)
                 throw std::invalid_argument(fmt::format("date layout has an open brace: {}", layout));
-            std::string_view spec(layout.data() + i + 1, close - i - 1);
-            size_t colon = spec.find(':');
-            std::string_view index = spec.substr(0, colon);
+            std::string_view placeholder(layout.data() + i + 1, close - i - 1);
+            size_t colon = placeholder.find(':');
+            std::string_view index = placeholder.substr(0, colon);
             if (!std::all_of(index.begin(), index.end(), [](char d) { return d >= '0' && d <= '9'; }))
                 throw std::invalid_argument(fmt::format("date layout not usable: {}", layout));
-            std::string pattern = colon == std::string_view::npos ? std::string() : std::string(spec.substr(colon + 1));
+            std::string pattern = colon == std::string_view::npos ? std::string() : std::string(placeholder.substr(colon + 1));
             out += formatTimeWith(pattern, *time, locale);
             i = close;
         } else if (ch == '}') {
