@@ -20,4 +20,25 @@ inline std::string trimmed(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
+// Calls f(key, value) for every "key=value" line of the text, in order: lines end at line
+// feeds and are trimmed; empty lines, lines starting with "#" and lines without "=" are
+// skipped; the line splits at its first "=", both sides trimmed. The form of the dictionaries
+// and of the link lists.
+template <class F>
+void forEachKeyValueLine(std::string_view text, F&& f)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        size_t eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos)
+            continue;
+        f(trimmed(std::string_view(line).substr(0, eq)), trimmed(std::string_view(line).substr(eq + 1)));
+    }
+}
+
 }  // namespace corvel::text

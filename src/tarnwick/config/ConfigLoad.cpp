@@ -64,18 +64,9 @@ std::vector<fs::directory_entry> listFolder(const std::string& folder, const cha
 Dictionary parseDictionary(const std::string& text)
 {
     Dictionary dictionary;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = trimmed(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-        size_t eq = line.find('=');
-        if (line.empty() || line[0] == '#' || eq == std::string::npos)
-            continue;
-        dictionary[trimmed(std::string_view(line).substr(0, eq))] = trimmed(std::string_view(line).substr(eq + 1));
-    }
+    corvel::text::forEachKeyValueLine(text, [&](std::string key, std::string value) {
+        dictionary[std::move(key)] = std::move(value);
+    });
     return dictionary;
 }
 

@@ -256,20 +256,9 @@ std::string trSite(const std::string& key) { return lookup(siteTextDictionary(),
 std::string linksToHtml(const std::string& text)
 {
     std::string out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = trimmed(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-        size_t eq = line.find('=');
-        if (line.empty() || line[0] == '#' || eq == std::string::npos)
-            continue;
-        std::string name = trimmed(std::string_view(line).substr(0, eq));
-        std::string address = trimmed(std::string_view(line).substr(eq + 1));
+    corvel::text::forEachKeyValueLine(text, [&](const std::string& name, const std::string& address) {
         out += fmt::format("<li><a href=\"{}\" target=\"_blank\">{}</a></li>", corvel::text::escapeAttribute(address), name);
-    }
+    });
     return out;
 }
 
