@@ -1,6 +1,10 @@
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/config/Secret.h"
+#include "tarnwick/db/DB.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
+#include "corvel/database/sqlite/Base.h"
+#include "corvel/database/sqlite/Extra.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +72,62 @@ TEST_F(ConfigStartup, UserSettingsAreNeverOverwrittenByTheDefaults)
     cfg::initialize();
     EXPECT_EQ(readFile(data() / "Global.config"), "lastSiteId=2\n");
     EXPECT_EQ(readFile(data() / "1.site"), "siteName=Mine\n");
-    EXPECT_EQ(cfg::getLastSiteId(), "2");
+    // No database yet: the site table to be made marks site 1, so the run is site 1's.
+    EXPECT_EQ(cfg::getLastSiteId(), "1");
+}
+
+TEST_F(ConfigStartup, LastSiteIdGivesWayToTheMarkedSiteBeforeAnyTableOrSettingsFile)
+{
+    namespace db = tarnwick::db;
+    namespace sql = corvel::database::sqlite;
+    const std::string line = "Info   Tarnwick - lastSiteId ";
+    struct Case {
+        const char* sites;  // run on the site table of a first start (site 1, marked)
+        const char* last;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"", "2", "1"},  // names no site row
+        {"INSERT INTO site (id, locale, checked) VALUES (2, 'two', '0')", "2", "1"},  // not the marked one
+        {"UPDATE site SET checked = '0'", "3", "1"},                                  // nothing marked
+        {"INSERT INTO site (id, locale, checked) VALUES (2, 'two', '1'); UPDATE site SET checked = '0' "
+         "WHERE id = 1",
+         "1", "2"},
+        {"", "1", "1"},  // agrees: nothing said
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sites) + " / lastSiteId=" + c.last);
+        fs::remove_all(data());
+        cfg::initialize();
+        {
+            db::DB first;
+            sql::Cursor cursor(db::connection());
+            cursor.executeScript(std::string("UPDATE entry_1 SET title = 'Site one' WHERE id = 1;") + c.sites,
+                                 nullptr);
+        }
+        cfg::resetForTests();
+        writeFile(data() / "Global.config", std::string("lastSiteId=") + c.last + "\n");
+
+        cfg::initialize();
+        EXPECT_EQ(cfg::getLastSiteId(), c.used);
+        EXPECT_EQ(cfg::siteStore()->fileName(), data().string() + "/" + c.used + ".site");
+        std::string log = readFile(data() / "log.txt");
+        EXPECT_EQ(log.find(line) != std::string::npos, std::string(c.last) != c.used) << log;
+        {
+            db::DB again;
+            if (std::string(c.last) != c.used && std::string(c.last) != "1") {
+                EXPECT_FALSE(sql::tableExists(db::connection(), std::string("entry_") + c.last));
+            }
+            EXPECT_TRUE(sql::tableExists(db::connection(), std::string("entry_") + c.used));
+            // The tree is the site's own.
+            auto root = db::tree::makeRootNode();
+            ASSERT_FALSE(root->getChildren().empty());
+            EXPECT_EQ(tarnwick::getField(root->getChildren().front()->record, "title"),
+                      c.used == std::string("1") ? "Site one" : tarnwick::trSite("install default category title"));
+            db::tree::setRootNode(nullptr);
+        }
+        cfg::resetForTests();
+    }
 }
 
 TEST_F(ConfigStartup, MissingGlobalStoreIsLoggedAndLeavesNoConfig)

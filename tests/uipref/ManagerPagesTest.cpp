@@ -50,7 +50,7 @@ TEST_F(PreferenceTest, SiteManagerAddsSitesAndRemovesThemAfterTwoConfirmations)
         EXPECT_EQ(row["name"], "[default name]");
         EXPECT_EQ(row["checked"], "0");
         EXPECT_EQ(row["locale"], tarnwick::siteFilePath(id));
-        EXPECT_EQ(tarnwick::test::readFile(row["locale"]), tarnwick::test::readFile(cfg::firstSitePath()));
+        EXPECT_EQ(settingsOf(row["locale"]), settingsOf(cfg::firstSitePath(), true));
     }
 
     // Nothing selected, the first row, the marked row: nothing to remove.

@@ -89,4 +89,17 @@ void PreferenceTest::exec(const std::string& sql) { query(sql); }
 
 std::string PreferenceTest::dataFolder() const { return cfg::dataFolder(); }
 
+std::map<std::string, std::string> PreferenceTest::settingsOf(const std::string& file, bool newSite)
+{
+    cfg::PreferenceStore store(file);
+    store.load();
+    std::map<std::string, std::string> entries;
+    for (const auto& key : store.keys())
+        entries[key] = store.getString(key);
+    if (newSite)
+        for (const auto& key : cfg::siteOwnKeys)
+            entries.erase(key);
+    return entries;
+}
+
 }  // namespace uipref_test

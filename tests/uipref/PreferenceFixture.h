@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ protected:
     std::string scalar(const std::string& sql);
     void exec(const std::string& sql);
     std::string dataFolder() const;
+    // The entries of a settings file; with `newSite`, without the keys a new site never
+    // inherits (what a new site's file made from this one holds).
+    static std::map<std::string, std::string> settingsOf(const std::string& file, bool newSite = false);
 
     std::unique_ptr<tarnwick::MainWindow> window_;
     std::unique_ptr<tarnwick::preference::MainDialog> dialog_;

@@ -34,7 +34,7 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     tarnwick::extends::sites::setTreeRefresher([&] { ++treeRefreshes; });
     cfg::siteStore()->setValue("siteName", "One");
     cfg::siteStore()->save();
-    const std::string firstSite = tarnwick::test::readFile(cfg::firstSitePath());
+    const auto firstSite = settingsOf(cfg::firstSitePath(), true);
     auto oldChildren = root_->getChildren();
     ASSERT_FALSE(oldChildren.empty());
     auto* authors = db::authors::authorsGuiNode();
@@ -60,7 +60,7 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     EXPECT_EQ(db::sites::sitesGuiNode()->checkedId(), "2");
     EXPECT_EQ(dialog_->getMessageText(), "[default name] checked updated to: 1");
     EXPECT_EQ(cfg::getLastSiteId(), "2");
-    EXPECT_EQ(tarnwick::test::readFile(tarnwick::siteFilePath("2")), firstSite);
+    EXPECT_EQ(settingsOf(tarnwick::siteFilePath("2")), firstSite);
     // Both stores were written first: the old site with the General page's change.
     cfg::PreferenceStore oldSite(cfg::firstSitePath());
     oldSite.load();

@@ -5,6 +5,7 @@
 #include "tarnwick/compileHtml/CompileRun.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/ui/ActionState.h"
 
@@ -52,6 +53,8 @@ compileHtml::CompileCount compileWithAncestors(const NodePtr& root, const NodePt
 void compileCommand()
 {
     if (!checkSiteSettings())
+        return;
+    if (db::sites::refuseSharedOutputFolder("compile HTML"))
         return;
     compileScope(selectedScope());
 }

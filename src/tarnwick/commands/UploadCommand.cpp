@@ -5,6 +5,7 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/preference/FtpPage.h"
 #include "tarnwick/upload/Upload.h"
@@ -32,6 +33,8 @@ public:
 void uploadCommand()
 {
     if (uploadBusy())
+        return;
+    if (db::sites::refuseSharedOutputFolder("upload HTML"))
         return;
     if (!preference::ftpSettingsComplete()) {
         optionsAction().openPage("FtpPage");

@@ -3,6 +3,7 @@
 #include "corvel/sys/win32/SpecPath.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/config/Secret.h"
+#include "tarnwick/db/sites/SitesTable.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -56,6 +57,28 @@ void trimLog()
         throw std::runtime_error("cannot delete " + log.string() + ": " + ec.message());
 }
 
+// The site that the site table marks active (1 when it marks none, or when there is no table
+// yet: the one that will be made marks site 1). A lastSiteId naming another site gives way
+// before any table is made or settings file loaded, so that a run never works on a site that
+// has no row, and settings typed in it reach the right file.
+void checkLastSiteId()
+{
+    std::string marked;
+    try {
+        marked = db::sites::markedSiteIdIn(dataFolder() + "Tarnwick.db");
+    } catch (const std::exception& e) {
+        // The database object reports a file it cannot open; nothing is changed here.
+        logger().error("checkLastSiteId catch {}", e.what());
+        return;
+    }
+    std::string site = isValidSiteId(marked) ? marked : "1";
+    std::string last = getLastSiteId();
+    if (last == site)
+        return;
+    logger().info("lastSiteId {} is not the site marked in the site table; site {} is used", last, site);
+    setLastSiteId(site);
+}
+
 }  // namespace
 
 void initDataFolder()
@@ -72,7 +95,8 @@ void initDataFolder()
     state().dataFolder = appData + "/Quenfold/" + programName + "/";
 
     std::error_code ec;
-    std::string output = defaultOutputFolder();
+    // Site 1's output folder marks the first-run preparation as done.
+    std::string output = defaultOutputFolder("1");
     output.pop_back();
     if (fs::exists(fs::symlink_status(output, ec)))
         return;
@@ -115,7 +139,13 @@ std::string templatesFolder() { return programFolder() + "templates/"; }
 std::string defaultTemplateFolder() { return templatesFolder() + "Default/"; }
 std::string localeFolder() { return programFolder() + "locale/"; }
 std::string adminLocaleFolder() { return localeFolder() + "admin/"; }
-std::string defaultOutputFolder() { return dataFolder() + "html/"; }
+std::string defaultOutputFolder(const std::string& siteId)
+{
+    if (!isValidSiteId(siteId))
+        throw std::invalid_argument("invalid site id: '" + siteId + "'");
+    // Site 1 keeps html/, where existing sites already have their pages.
+    return dataFolder() + (siteId == "1" ? std::string("html/") : "html-" + siteId + "/");
+}
 
 std::vector<std::string> localeFileNames()
 {
@@ -150,6 +180,19 @@ std::string getLastSiteId()
 
 void setLastSiteId(const std::string& id) { globalStore().setValue("lastSiteId", id); }
 
+void ensureSiteFile(const std::string& path)
+{
+    std::error_code ec;
+    if (fs::exists(path, ec))
+        return;
+    // A plain store: the password is dropped, so it needs no unprotecting.
+    PreferenceStore model(firstSitePath());
+    model.load();
+    for (const auto& key : siteOwnKeys)
+        model.remove(key);
+    platform::store::writeFileAtomically(path, model.serialize());
+}
+
 Config* config() { return state().config.get(); }
 
 void resetForTests()
@@ -167,6 +210,7 @@ Config::Config()
     // store exists and no site store.
     state().globalStore = std::make_unique<PreferenceStore>(globalConfigPath());
     state().globalStore->load();
+    checkLastSiteId();
     setSiteStore(makeSiteStore(siteStorePath()));
     loadSiteStore();
     cultureMap();

@@ -31,6 +31,10 @@ void initDataFolder();
 // Shut-down: writes both stores (site store first) and closes the log.
 void shutdown();
 
+// The active site's id: "lastSiteId" of the global store when it is a valid site id, else "1".
+std::string getLastSiteId();
+void setLastSiteId(const std::string& id);
+
 // Path functions; folders end in "/". Valid after initDataFolder.
 std::string dataFolder();
 std::string logFilePath();
@@ -45,7 +49,10 @@ std::string defaultTemplateFolder();
 std::string localeFolder();
 std::string adminLocaleFolder();
 std::vector<std::string> localeFileNames();
-std::string defaultOutputFolder();
+// The output folder a site writes into when its settings name none: the data folder's html/
+// for site 1, html-<id>/ for every other site, so no two sites share one by default and none
+// lies inside another's. The id must be a valid site id (std::invalid_argument otherwise).
+std::string defaultOutputFolder(const std::string& siteId = getLastSiteId());
 
 // The stores. globalStore() always exists (empty before initialize); siteStore() is null until
 // the configuration object created it.
@@ -56,9 +63,15 @@ void setSiteStore(std::shared_ptr<PreferenceStore> store);
 // A site store on the given file with the program's protected keys registered; not loaded.
 std::shared_ptr<PreferenceStore> makeSiteStore(const std::string& fileName);
 
-// The active site's id: "lastSiteId" of the global store when it is a valid site id, else "1".
-std::string getLastSiteId();
-void setLastSiteId(const std::string& id);
+// The settings keys that tie a site to its own output folder and server target. A new site
+// never inherits them from 1.site: it gets its own default output folder, and its first
+// upload asks for its server.
+inline const std::vector<std::string> siteOwnKeys = {"outputDirectory", "ftpHost", "ftpUsername", "ftpPassword",
+                                                     "remotePath"};
+// Makes a site's settings file when none is at `path`: the entries of the data folder's
+// 1.site (texts, layout, locale, snippets) without siteOwnKeys. Throws when 1.site cannot be
+// read or the file cannot be written; an existing file is left as it is.
+void ensureSiteFile(const std::string& path);
 
 // Reading of the program folder's dictionaries and templates (the operations of Config below
 // use these; tests drive them on their own folders).

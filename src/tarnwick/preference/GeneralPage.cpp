@@ -91,6 +91,20 @@ void GeneralPage::initDefaults()
         return;
     store->setDefault("siteName", c->productName());
     store->setDefault("siteUrl", c->homePageAddress());
+    store->setDefault("outputDirectory", config::defaultOutputFolder());
+}
+
+void GeneralPage::initialize()
+{
+    // A store handed over at a site switch has none of the defaults set when the page was made.
+    initDefaults();
+    MyFieldEditorPreferencePage::initialize();
+    auto store = getPreferenceStore();
+    if (!store)
+        return;
+    for (StringFieldEditor* field : {siteName, siteUrl, static_cast<StringFieldEditor*>(outputDirectory)})
+        if (field && StringFieldEditor::trimmed(field->getStringValue()).empty())
+            field->setStringValue(store->getDefaultString(field->getPreferenceName()));
 }
 
 void GeneralPage::propertyChange(const PropertyChangeEvent& event)

@@ -27,8 +27,13 @@ public:
     static GeneralPage* current();
 
     void propertyChange(const platform::toolkit::PropertyChangeEvent& event) override;
-    // The store's defaults of "siteName" and "siteUrl": the product's name and home page.
+    // The store's defaults of "siteName", "siteUrl" and "outputDirectory": the product's name
+    // and home page and the active site's default output folder.
     virtual void initDefaults();
+    // Loads the editors from the page's current store (also the new site's store after a
+    // switch) with that store's defaults; a name, address or output folder stored blank shows
+    // the default the program uses for it.
+    void initialize() override;
 
     platform::toolkit::StringFieldEditor* siteName = nullptr;
     platform::toolkit::StringFieldEditor* siteKeywords = nullptr;

@@ -1,6 +1,5 @@
 #include "tarnwick/preference/SitesPage.h"
 
-#include "platform/store/PreferenceStore.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
@@ -10,30 +9,12 @@
 #include "tarnwick/extends/sites/SitesStructuredContentProvider.h"
 #include "tarnwick/extends/sites/SitesTableLabelProvider.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 namespace tarnwick::preference {
 
 using platform::toolkit::TableViewer;
 
 namespace {
 std::weak_ptr<TableViewer> g_viewer;
-}
-
-void ensureSiteFile(const std::string& path)
-{
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec))
-        return;
-    std::ifstream in(config::firstSitePath(), std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + config::firstSitePath());
-    std::ostringstream content;
-    content << in.rdbuf();
-    platform::store::writeFileAtomically(path, content.str());
 }
 
 int SitesPage::columnWidth(const std::string& key)
@@ -94,7 +75,7 @@ void SitesPage::addSite()
     setField(row, "id", id);
     std::string path = siteFilePath(id);
     try {
-        ensureSiteFile(path);
+        config::ensureSiteFile(path);
     } catch (const std::exception& e) {
         // The switch to the site makes the file when it is still missing then.
         config::logger().error("addSite catch {}", e.what());

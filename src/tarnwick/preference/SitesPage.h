@@ -1,5 +1,6 @@
 // The Site Manager page: the shared site table. "New Site" adds a site named "[default name]"
-// with its own settings file (a copy of the data folder's 1.site); "Remove Site" deletes a
+// with its own settings file (1.site without its output folder and server target, see
+// config::ensureSiteFile); "Remove Site" deletes a
 // site's row and drops its tables after two confirmations (its settings file stays). Marking a
 // site in the table switches the program to it (SitesCellModifier).
 #pragma once
@@ -38,8 +39,5 @@ protected:
     bool deleteRow(const std::string& id) override;
     Answer confirmAgain(const std::string& id, const std::string& name) override;
 };
-
-// Creates the site's settings file as a copy of the data folder's 1.site when it is missing.
-void ensureSiteFile(const std::string& path);
 
 }  // namespace tarnwick::preference

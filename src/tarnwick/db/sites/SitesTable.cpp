@@ -3,6 +3,14 @@
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/ListTable.h"
+#include "tarnwick/db/RowListModel.h"
+
+#include "corvel/database/sqlite/Extra.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tarnwick::db::sites {
 
@@ -57,6 +65,26 @@ bool updateNewSiteRow(const std::string& id, const std::string& column, const st
         logger().error("updateNewSiteRow catch {}, {}, sql: {} ", e.what(), lastError(), work.sql);
         return false;
     }
+}
+
+std::string markedSiteIdIn(const std::string& databaseFile)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(databaseFile, ec))
+        return {};
+    sql::Connection connection;
+    connection.open(databaseFile);
+    std::vector<RowMap> rows;
+    {
+        sql::Cursor cursor(connection);
+        if (sql::tableExists(connection, siteTable()))
+            for (bool row = cursor.execute(fmt::format("SELECT {} FROM {};", quoteNames(siteListColumns),
+                                                       quoteName(siteTable())));
+                 row; row = cursor.next())
+                rows.push_back(readRow(cursor));
+    }
+    connection.close();
+    return RowListModel(std::move(rows)).checkedId();
 }
 
 }  // namespace tarnwick::db::sites

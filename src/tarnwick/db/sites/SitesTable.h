@@ -18,4 +18,9 @@ bool insertNewSiteRow(const RowMap& row);
 bool deleteSiteRow(const std::string& id);
 bool updateNewSiteRow(const std::string& id, const std::string& column, const std::string& value);
 
+// The trimmed id of the first marked row of the site table in this database file, read on a
+// connection of its own (the start-up asks before the database object exists); "" when the
+// file, the table or a marked row is missing. Throws when the file is no database.
+std::string markedSiteIdIn(const std::string& databaseFile);
+
 }  // namespace tarnwick::db::sites

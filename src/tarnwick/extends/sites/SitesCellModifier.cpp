@@ -94,7 +94,7 @@ void SitesCellModifier::afterMarkChange()
 void switchStore(const std::string& settingsFile)
 {
     try {
-        tarnwick::preference::ensureSiteFile(settingsFile);
+        config::ensureSiteFile(settingsFile);
         if (auto* general = tarnwick::preference::GeneralPage::current())
             general->performOk();
         if (auto* c = config::config())
