@@ -110,6 +110,16 @@ TEST(FtpClient, loginFailuresCarryTheServersReplyAndNeverThePassword)
         EXPECT_EQ(msg.find("wrong-one"), std::string::npos);
     }
 
+    // A host name is looked up (on its own thread) and reaches the same server.
+    FtpClient named;
+    named.setTimeout(kAnsweringTimeout);
+    try {
+        named.connectAndLogin("localhost", "tw", "wrong-one", server.port());
+        FAIL() << "login accepted";
+    } catch (const FtpException& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 4), "530 ") << e.what();
+    }
+
     // A closed port fails at once, not after the time-out.
     int port = server.port();
     FtpClient other;

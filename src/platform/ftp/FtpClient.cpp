@@ -2,6 +2,7 @@
 
 #include <Poco/Exception.h>
 #include <Poco/Net/DialogSocket.h>
+#include <Poco/Net/IPAddress.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Net/StreamSocket.h>
@@ -13,9 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 // Poco's own login, upload and command helpers are not used: its login accepts any 2xx reply
@@ -146,26 +151,74 @@ int FtpClient::controlFd() const
 
 bool FtpClient::waitFor(int fd, short events)
 {
+    return waitUntil([fd, events](int ms) {
+        pollfd p{fd, events, 0};
+        int ready = ::poll(&p, 1, ms);
+        if (ready < 0 && errno != EINTR)
+            throw FtpException(std::string("poll: ") + std::strerror(errno));
+        return ready > 0;
+    });
+}
+
+bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
+{
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout_;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd p{fd, events, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 0, kSliceMs)));
-        if (ready > 0)
+        if (ready(static_cast<int>(std::clamp<long long>(left, 0, kSliceMs))))
             return true;
-        if (ready < 0 && errno != EINTR)
-            throw FtpException(std::string("poll: ") + std::strerror(errno));
         // The window's events run here: a click, a repaint, the Cancel button.
         platform::forms::wait(0);
         if (interrupt_ && interrupt_())
             throw FtpCancelled("cancelled");
-        if (Clock::now() >= deadline) {
-            // The events may have taken longer than the time left; what arrived meanwhile counts.
-            p.revents = 0;
-            return ::poll(&p, 1, 0) > 0;
-        }
+        // The events may have taken longer than the time left; what arrived meanwhile counts.
+        if (Clock::now() >= deadline)
+            return ready(0);
     }
+}
+
+SocketAddress FtpClient::resolve(const std::string& host, Poco::UInt16 port)
+{
+    Poco::Net::IPAddress numeric;
+    if (Poco::Net::IPAddress::tryParse(host, numeric))
+        return SocketAddress(numeric, port);
+    // The name is looked up on a thread of its own so that the events keep flowing; when the
+    // wait ends first, the thread finishes alone and its result is dropped.
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::optional<SocketAddress> address;
+        std::string error;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, port] {
+        std::optional<SocketAddress> address;
+        std::string error;
+        try {
+            address.emplace(host, port);
+        } catch (const Poco::Exception& e) {
+            error = e.displayText();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->address = std::move(address);
+        lookup->error = std::move(error);
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    bool finished = waitUntil([&lookup](int ms) {
+        std::unique_lock<std::mutex> lock(lookup->mutex);
+        return lookup->done.wait_for(lock, std::chrono::milliseconds(ms), [&] { return lookup->finished; });
+    });
+    if (!finished)
+        throw FtpException("Timeout");
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    if (!lookup->address)
+        throw FtpException(lookup->error);
+    return *lookup->address;
 }
 
 void FtpClient::sendAll(int fd, const char* data, std::size_t size)
@@ -257,7 +310,7 @@ void FtpClient::connectAndLogin(const std::string& host, const std::string& user
     if (port <= 0 || port > 65535)
         throw FtpException("invalid port " + std::to_string(port));
     try {
-        StreamSocket socket = openSocket(SocketAddress(host, static_cast<Poco::UInt16>(port)));
+        StreamSocket socket = openSocket(resolve(host, static_cast<Poco::UInt16>(port)));
         _pControlSocket = new DialogSocket(socket);
     } catch (const Poco::Exception& e) {
         throw FtpException(describe(e));

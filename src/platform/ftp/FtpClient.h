@@ -2,8 +2,8 @@
 // passive (PASV) data connections only, binary stores with a progress callback.
 //
 // Promises:
-// - Every wait is bounded by the time-out: the TCP connect of the control and of every data
-//   connection, every reply, every send on either connection.
+// - Every wait is bounded by the time-out: the host name's lookup, the TCP connect of the
+//   control and of every data connection, every reply, every send on either connection.
 // - No wait blocks the thread's events: the client waits for its sockets in short slices and
 //   dispatches the queued events between them, so a window stays answering during a
 //   transfer. The interrupt check (setInterrupt) is asked after each slice; when it says so
@@ -113,6 +113,10 @@ private:
     // Waits until the socket is ready for `events` (poll flags), dispatching events between
     // short slices. False after the time-out; FtpCancelled when the interrupt check says so.
     bool waitFor(int fd, short events);
+    // The same with any readiness test that may block for the slice it is given.
+    bool waitUntil(const std::function<bool(int ms)>& ready);
+    // The address of the host, its name looked up with events flowing.
+    Poco::Net::SocketAddress resolve(const std::string& host, Poco::UInt16 port);
     int controlFd() const;
     // Reads the reply to what was sent; a timeout or failure closes the connection.
     Reply awaitReply();
