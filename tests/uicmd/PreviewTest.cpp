@@ -1,11 +1,15 @@
-// The Preview tab's browser and the Source tab. The one case labelled WebEngine starts the real
+// The Preview tab's browser and the Source tab. The cases labelled WebEngine start the real
 // engine's page process; the others need no engine.
 #include "CommandTest.h"
 
 #include "corvel/sys/win32/com/Init.h"
 #include "corvel/sys/win32/ie/IE.h"
+#include "platform/browser/BrowserPage.h"
+#include "platform/browser/BrowserWindow.h"
 #include "platform/browser/WebEngineBrowser.h"
 #include "platform/win32/ComRuntime.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/utils/PageData.h"
@@ -120,15 +124,16 @@ TEST_F(PreviewWebEngine, WebEngineEmbedsShowsOutputPagesAndIsReleased)
     tarnwick::test::writeFile(page, R"(<!DOCTYPE html><html><head><title>Probe</title></head><body><script>
 function read(path) {
   var request = new XMLHttpRequest();
-  try { request.open('GET', path, false); request.send(); return request.responseText.trim(); }
+  try { request.open('GET', path, false); request.send(); return request.status == 200 ? request.responseText.trim() : 'blocked'; }
   catch (e) { return 'blocked'; }
 }
-document.title = 'output=' + read('../css.txt') + ' outside=' + read('../../outside.txt');
+document.title = 'output=' + read('../css.txt') + ' outside=' + read('../../outside.txt') +
+  ' file=' + read(')" + fileUrl((output.parent_path().parent_path() / "outside.txt").string()) + R"(');
 </script></body></html>)");
     tarnwick::subwindow::navigateTo(fileUrl(page.string()));
     EXPECT_EQ(currentBrowserUrl(), fileUrl(page.string()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser) == "output=in outside=blocked"; },
-                                kLoadTimeoutMs))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ie::documentTitle(browser) == "output=in outside=blocked file=blocked"; }, kLoadTimeoutMs))
         << ie::documentTitle(browser);
 
     // Closing gives the window back, hides it and ends the browser.
@@ -136,4 +141,46 @@ document.title = 'output=' + read('../css.txt') + ' outside=' + read('../../outs
     EXPECT_EQ(previewBrowser(), nullptr);
     EXPECT_TRUE(!browserWindow || browserWindow->isHidden());
     tarnwick::subwindow::releasePreviewBrowser();  // a second release does nothing
+}
+
+TEST_F(PreviewWebEngine, PagesShowAsVisitorsSeeThemAndADraftEmptiesThePreview)
+{
+    tlb::IWebBrowser2* browser = previewBrowser();
+    ASSERT_NE(browser, nullptr);
+    window->tabFolder->setCurrentIndex(1);
+
+    // The style sheet and the links are at the site's address, where no server answers.
+    tarnwick::config::siteStore()->setValue("siteUrl", "http://site.invalid/blog/");
+    fs::path output = tarnwick::config::config()->outputDirectory();
+    fs::path probe = output / "probe" / "index.html";
+    fs::path next = output / "next" / "index.html";
+    tarnwick::test::writeFile(output / "css" / "probe.css", "body { color: rgb(1, 2, 3); }");
+    tarnwick::test::writeFile(probe, R"(<!DOCTYPE html><html><head><title>loading</title>
+<link rel="stylesheet" href="http://site.invalid/blog/css/probe.css"></head>
+<body><a id="next" href="http://site.invalid/blog/next/">next</a><script>
+window.onload = function () { document.title = 'color=' + getComputedStyle(document.body).color; };
+</script></body></html>)");
+    tarnwick::test::writeFile(next, "<!DOCTYPE html><html><head><title>next page</title></head><body></body></html>");
+    tarnwick::subwindow::navigateTo(fileUrl(probe.string()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser) == "color=rgb(1, 2, 3)"; }, kLoadTimeoutMs))
+        << ie::documentTitle(browser);
+
+    // A link to the site's address is followed inside the output folder.
+    auto* shown = qobject_cast<platform::browser::BrowserWindow*>(
+        platform::browser::browserWindow(ie::getBrowserHwnd(browser)));
+    ASSERT_NE(shown, nullptr);
+    shown->page()->runJavaScript("document.getElementById('next').click();");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser) == "next page"; }, kLoadTimeoutMs))
+        << ie::documentTitle(browser);
+    EXPECT_EQ(currentBrowserUrl(), fileUrl(next.string()));
+
+    // A draft has no page: the preview empties and the status line says why.
+    NodePtr draft = stored(root->getChildren().at(0), "entry", "a draft");
+    tarnwick::setRowStatus(draft->record, tarnwick::statusDraft);
+    draft->dirty = true;
+    ASSERT_TRUE(tarnwick::commands::save(draft));
+    click(draft);
+    EXPECT_EQ(currentBrowserUrl(), "about:blank");
+    EXPECT_EQ(statusFields().at(0), "draft: no page to preview");
+    window->close();
 }

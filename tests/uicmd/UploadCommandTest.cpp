@@ -10,12 +10,18 @@
 #include "tarnwick/commands/CompileCommand.h"
 #include "tarnwick/commands/UploadCommand.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/preference/FtpPage.h"
+#include "tarnwick/preference/MainDialog.h"
 
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -56,12 +62,28 @@ protected:
 // Short waits that still dispatch events, so other commands can run inside them.
 void shortWait(int) { corvel::sys::win32::waitPumping(5); }
 
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 }  // namespace
 
 TEST_F(UploadCommand, IncompleteSettingsOpenTheFtpPageUnlessAnUploadRuns)
 {
     // A new site has no FTP settings.
     EXPECT_EQ(dialogPageOf([] { uploadAction().run(); }), "FtpPage");
+
+    // The page names what is missing.
+    config::siteStore()->setValue("ftpHost", "127.0.0.1");
+    config::siteStore()->setValue("ftpUsername", "tw");
+    std::string message;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = preference::MainDialog::shared()) {
+            message = dialog->getCurrentPage()->getMessage();
+            dialog->buttonPressed(preference::MainDialog::CANCEL_ID);
+        }
+    });
+    uploadAction().run();
+    EXPECT_EQ(message, "missing: Remote Path, Password");
 
     setUploadBusy(true);
     EXPECT_EQ(dialogPageOf([] { uploadAction().run(); }), "");
@@ -115,4 +137,57 @@ TEST_F(UploadCommand, ClosingTheWindowStopsTheUploadBeforeTheWindowGoes)
     EXPECT_EQ(stored("index.html"), 0);
     EXPECT_EQ(window->getStatusLineManager()->getShownText().find("upload HTML done"), std::string::npos);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->getShell() == nullptr; }, 5000));
+}
+
+TEST_F(UploadCommand, CancelDuringTheSilentExtraReadEndsTheUploadAtOnceAndSaysSo)
+{
+    serve();
+    config::siteStore()->setValue("ftpTimeout", "10");  // nothing follows the login: 10 s of waiting
+    auto start = Clock::now();
+    std::optional<Clock::time_point> pressed;
+    QTimer::singleShot(1000, [&] {
+        pressed = Clock::now();
+        window->getStatusLineManager()->cancelButton()->click();
+    });
+    commands::uploadScope(root, shortWait);
+    auto end = Clock::now();
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(seconds(*pressed - start), 2.5);  // the window's timer fired on time
+    EXPECT_LT(seconds(end - *pressed), 0.5);
+    EXPECT_EQ(stored("index.html"), 0);
+    std::vector<std::string> fields = statusFields();
+    ASSERT_GE(fields.size(), 3u) << window->getStatusLineManager()->getMessage();
+    EXPECT_EQ(fields[0], "upload cancelled");
+    EXPECT_EQ(fields[2], "files sent: 0");
+}
+
+TEST_F(UploadCommand, ACancelledUploadSaysHowManyFilesWentOut)
+{
+    serve();
+    bool pressed = false;
+    commands::uploadScope(root, [&](int ms) {
+        if (!pressed && !server_->events().empty() && server_->events().back().rfind("STOR", 0) == 0) {
+            pressed = true;  // after the first file: it is complete, nothing more goes out
+            window->getStatusLineManager()->cancelButton()->click();
+        }
+        shortWait(ms);
+    });
+    ASSERT_TRUE(pressed);
+    auto events = server_->events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("STOR", 0) == 0; }),
+              1);
+    std::vector<std::string> fields = statusFields();
+    ASSERT_GE(fields.size(), 3u) << window->getStatusLineManager()->getMessage();
+    EXPECT_EQ(fields[0], "upload cancelled");
+    EXPECT_EQ(fields[2], "files sent: 1");
+}
+
+TEST_F(UploadCommand, RemotePathSlashUploadsIntoTheServersRoot)
+{
+    serve();
+    config::siteStore()->setValue("remotePath", "/");
+    EXPECT_TRUE(preference::ftpSettingsComplete());
+    commands::uploadScope(root, shortWait);
+    EXPECT_TRUE(fs::exists(dir_.path() / "server" / "index.html"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "server" / "www" / "index.html"));
 }

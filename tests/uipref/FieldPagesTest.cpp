@@ -135,7 +135,7 @@ TEST_F(PreferenceTest, StoreChangesAreCheckedAndCorrected)
         {"GeneralPage", "stickyId", "x", "", stickyError + " x"},
         {"GeneralPage", "outputDirectory", "", "", ""},
         {"FtpPage", "remotePath", "/www//", "/www", ""},
-        {"FtpPage", "remotePath", "/", "", ""},
+        {"FtpPage", "remotePath", "/", "/", ""},  // the server's root
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.typed);

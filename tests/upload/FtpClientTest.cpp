@@ -1,13 +1,18 @@
 // The FTP client against a real local server: the dialog, the exact replies, the bounded
-// waits and the state of the connection after each kind of failure.
+// waits that keep events flowing, and the state of the connection after each kind of failure.
 #include "platform/ftp/FtpClient.h"
 #include "support/FtpServer.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::ftp::FtpCancelled;
@@ -105,6 +110,16 @@ TEST(FtpClient, loginFailuresCarryTheServersReplyAndNeverThePassword)
         EXPECT_EQ(msg.find("wrong-one"), std::string::npos);
     }
 
+    // A host name is looked up (on its own thread) and reaches the same server.
+    FtpClient named;
+    named.setTimeout(kAnsweringTimeout);
+    try {
+        named.connectAndLogin("localhost", "tw", "wrong-one", server.port());
+        FAIL() << "login accepted";
+    } catch (const FtpException& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 4), "530 ") << e.what();
+    }
+
     // A closed port fails at once, not after the time-out.
     int port = server.port();
     FtpClient other;
@@ -150,8 +165,15 @@ TEST(FtpClient, failedTransfersLeaveTheDialogInStep)
     EXPECT_THROW(ftp.storeFile("dropped.bin", big, {}), FtpException);
     EXPECT_TRUE(ftp.isConnected());
 
-    // The callback stops a transfer; the reply it leaves behind is read before going on.
-    EXPECT_THROW(ftp.storeFile("stopped.bin", big, [](std::int64_t) { return false; }), FtpCancelled);
+    // The callback stops a transfer; the reply it leaves behind is read before going on. (It
+    // stops after a moment: the test server never answers for a data connection that was
+    // reset before it had taken it.)
+    EXPECT_THROW(ftp.storeFile("stopped.bin", big,
+                               [](std::int64_t) {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                   return false;
+                               }),
+                 FtpCancelled);
 
     ftp.storeFile("small.txt", small, {});
     ftp.close();  // the server has recorded every store once it answered QUIT
@@ -195,4 +217,45 @@ TEST(FtpClient, argumentsCannotSmuggleACommand)
     login(ftp, server);
     EXPECT_THROW(ftp.makeDirectory("a\r\nDELE x"), FtpException);
     EXPECT_THROW(ftp.changeDirectory(std::string("a\0b", 3)), FtpException);
+}
+
+TEST(FtpClient, waitsKeepEventsFlowingAndEndAtTheInterrupt)
+{
+    tarnwick::test::ensureApp();
+    TempDir root("root");
+    FtpServerOptions options;
+    options.stallData = {"stalled.bin"};
+    options.silentOn = {"CWD"};
+    FtpServer server(root.path(), options);
+    Site site;
+    std::string big = site.local("stalled.bin", 32 * 1024 * 1024);
+
+    struct Case {
+        const char* wait;
+        std::function<void(FtpClient&)> run;
+        bool staysConnected;
+    };
+    const Case cases[] = {
+        {"the extra read after the login", [](FtpClient& ftp) { EXPECT_EQ(ftp.readReply().code, "500"); }, true},
+        {"a reply that never comes",
+         [](FtpClient& ftp) { EXPECT_THROW(ftp.changeDirectory("x"), FtpCancelled); }, false},
+        {"a transfer the server stops reading",
+         [&](FtpClient& ftp) { EXPECT_THROW(ftp.storeFile("stalled.bin", big, {}), FtpCancelled); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        FtpClient ftp;
+        login(ftp, server, "secret", std::chrono::seconds(10));
+        // The window's timer fires while the client waits, and presses Cancel.
+        auto start = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> pressed;
+        QTimer::singleShot(200, [&] { pressed = std::chrono::steady_clock::now(); });
+        ftp.setInterrupt([&] { return pressed.has_value(); });
+        c.run(ftp);
+        auto end = std::chrono::steady_clock::now();
+        ASSERT_TRUE(pressed);
+        EXPECT_LT(std::chrono::duration<double>(*pressed - start).count(), 1.0);
+        EXPECT_LT(std::chrono::duration<double>(end - *pressed).count(), 0.5);
+        EXPECT_EQ(ftp.isConnected(), c.staysConnected);
+    }
 }

@@ -78,11 +78,12 @@ void BrowserWindow::navigate(const QUrl& url, const QByteArray& postData, const 
     addressBar_->setText(location_);
     awaitingStart_ = true;
     loaded_ = false;
+    const QUrl shown = guard_->shownUrl(url);
     if (postData.isEmpty() && headers.isEmpty()) {
-        page_->load(url);
+        page_->load(shown);
         return;
     }
-    QWebEngineHttpRequest request(url, postData.isEmpty() ? QWebEngineHttpRequest::Get : QWebEngineHttpRequest::Post);
+    QWebEngineHttpRequest request(shown, postData.isEmpty() ? QWebEngineHttpRequest::Get : QWebEngineHttpRequest::Post);
     request.setPostData(postData);
     for (const auto& [name, value] : headers)
         request.setHeader(name, value);
@@ -102,7 +103,7 @@ void BrowserWindow::onUrlChanged(const QUrl& url)
 {
     if (url.isEmpty())
         return;
-    location_ = url.toString();
+    location_ = guard_->reportedUrl(url).toString();
     addressBar_->setText(location_);
 }
 

@@ -1,6 +1,7 @@
 // The window of a browser object: menu bar, tool bar, address bar, the page's view and a status
 // bar, each of which can be hidden. It keeps what the automation interface reports about the
-// page: the current address (the last one asked for until the page reports its own), whether
+// page: the current address (the last one asked for until the page reports its own; a page of
+// a site's folder reports the address of its file, see FileAccessGuard), whether
 // the document asked for has finished loading, and whether the page's process still runs.
 // Deleted when the user closes it; the browser object holds it weakly.
 #pragma once

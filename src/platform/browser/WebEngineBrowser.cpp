@@ -5,6 +5,7 @@
 #include "platform/browser/BrowserWindow.h"
 #include "platform/browser/FileAccessGuard.h"
 #include "platform/browser/HtmlDocument.h"
+#include "platform/browser/PreviewScheme.h"
 #include "platform/win32/ComRuntime.h"
 
 #include <QApplication>
@@ -86,8 +87,10 @@ bool engineCanStart()
 QWebEngineProfile* sharedProfile()
 {
     static QPointer<QWebEngineProfile> profile;
-    if (!profile)
+    if (!profile) {
         profile = new QWebEngineProfile(QCoreApplication::instance());
+        servePreviewScheme(profile);
+    }
     return profile;
 }
 
@@ -312,6 +315,7 @@ HRESULT createBrowser(const GUID& iid, void** object)
 
 void registerBrowserClass()
 {
+    registerPreviewScheme();
     pw::coRegisterClass(corvel::sys::win32::tlb::CLSID_InternetExplorer, pw::CLSCTX_LOCAL_SERVER, createBrowser);
 }
 
@@ -343,6 +347,18 @@ bool setLocalFileRoot(IWebBrowser2* browser, const std::string& folder)
     if (!guard)
         return false;
     guard->setRoot(QString::fromStdString(folder));
+    return true;
+}
+
+bool setSite(IWebBrowser2* browser, const std::string& folder, const std::string& address,
+             const std::string& indexName)
+{
+    auto* ours = dynamic_cast<WebEngineBrowser*>(browser);
+    FileAccessGuard* guard = ours ? ours->guard() : nullptr;
+    if (!guard)
+        return false;
+    guard->setSite(QString::fromStdString(folder), QUrl(QString::fromStdString(address)),
+                   QString::fromStdString(indexName));
     return true;
 }
 

@@ -10,7 +10,7 @@
 //   answers RPC_E_DISCONNECTED and its window handle is dead. Quit hides the window and lets it
 //   go; the last Release deletes what is left.
 // - Pages read local files only in the folder of their own document and below it, or in the
-//   folder set with setLocalFileRoot (see FileAccessGuard).
+//   folder set with setLocalFileRoot or setSite (see FileAccessGuard).
 // User-interface thread only.
 #pragma once
 
@@ -38,5 +38,11 @@ QWidget* getParent(corvel::sys::win32::HWND window);
 // their own document; the empty text restores that. False when the browser is not one of
 // these or has gone.
 bool setLocalFileRoot(corvel::sys::win32::tlb::IWebBrowser2* browser, const std::string& folder);
+// Shows `folder` as the site at `address` as its visitors see it (FileAccessGuard::setSite):
+// its files at preview addresses, the site's address answered from the folder when the file
+// is there, remote addresses loaded as any browser would; `indexName` is a folder's page. The
+// empty folder ends it. False when the browser is not one of these or has gone.
+bool setSite(corvel::sys::win32::tlb::IWebBrowser2* browser, const std::string& folder, const std::string& address,
+             const std::string& indexName);
 
 }  // namespace platform::browser

@@ -2,21 +2,34 @@
 
 #include <Poco/Exception.h>
 #include <Poco/Net/DialogSocket.h>
+#include <Poco/Net/IPAddress.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Net/StreamSocket.h>
 
+#include "platform/forms/Wait.h"
+
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 // Poco's own login, upload and command helpers are not used: its login accepts any 2xx reply
 // and sends TYPE behind the caller's back (which would eat the extra reply the uploader looks
 // for), its data connections try EPSV, connect without a time-out and follow the address of
-// the PASV reply, and its sends raise SIGPIPE on Linux. The session still owns the control
-// socket slot and the time-out; the dialog itself is spoken here.
+// the PASV reply, and its sends raise SIGPIPE on Linux. Its blocking reads and sends would also
+// hold the window's events for a whole time-out. The session still owns the control socket
+// slot; the dialog itself is spoken here, and every read, send and connect waits through
+// waitFor.
 
 namespace platform::ftp {
 
@@ -29,6 +42,9 @@ using Poco::Net::StreamSocket;
 constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 // A reply longer than this many lines is not an FTP server talking.
 constexpr int kMaxReplyLines = 1000;
+constexpr std::size_t kMaxLineLength = 64 * 1024;
+// How long one slice of a wait may keep the events waiting (milliseconds).
+constexpr int kSliceMs = 10;
 
 std::string replyLine(const Reply& reply)
 {
@@ -38,20 +54,6 @@ std::string replyLine(const Reply& reply)
 [[noreturn]] void throwReply(const Reply& reply)
 {
     throw FtpException(replyLine(reply));
-}
-
-// Sends the whole buffer, however many calls it takes; a call that sends nothing within the
-// socket's send time-out raises Poco::TimeoutException.
-void sendAll(StreamSocket& socket, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        int chunk = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
-        int sent = socket.sendBytes(data, chunk, MSG_NOSIGNAL);
-        if (sent <= 0)
-            throw FtpException("connection closed while sending");
-        data += sent;
-        size -= static_cast<std::size_t>(sent);
-    }
 }
 
 // The port of a "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)" reply.
@@ -132,13 +134,9 @@ void FtpClient::setTimeout(std::chrono::milliseconds timeout)
 {
     if (timeout.count() <= 0)
         timeout = kDefaultTimeout;
-    // The session's own setter refuses to run before a connection exists, so the time-out is
-    // kept here and put on each socket as it is made.
+    // The session's own setter refuses to run before a connection exists; the waits below
+    // read the time-out from here.
     timeout_ = timeout;
-    if (_pControlSocket) {
-        _pControlSocket->setReceiveTimeout(span());
-        _pControlSocket->setSendTimeout(span());
-    }
 }
 
 std::chrono::milliseconds FtpClient::timeout() const
@@ -146,9 +144,146 @@ std::chrono::milliseconds FtpClient::timeout() const
     return timeout_;
 }
 
-Poco::Timespan FtpClient::span() const
+int FtpClient::controlFd() const
 {
-    return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(timeout_.count()) * 1000);
+    return _pControlSocket->impl()->sockfd();
+}
+
+bool FtpClient::waitFor(int fd, short events)
+{
+    return waitUntil([fd, events](int ms) {
+        pollfd p{fd, events, 0};
+        int ready = ::poll(&p, 1, ms);
+        if (ready < 0 && errno != EINTR)
+            throw FtpException(std::string("poll: ") + std::strerror(errno));
+        return ready > 0;
+    });
+}
+
+bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout_;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (ready(static_cast<int>(std::clamp<long long>(left, 0, kSliceMs))))
+            return true;
+        // The window's events run here: a click, a repaint, the Cancel button.
+        platform::forms::wait(0);
+        if (interrupt_ && interrupt_())
+            throw FtpCancelled("cancelled");
+        // The events may have taken longer than the time left; what arrived meanwhile counts.
+        if (Clock::now() >= deadline)
+            return ready(0);
+    }
+}
+
+SocketAddress FtpClient::resolve(const std::string& host, Poco::UInt16 port)
+{
+    Poco::Net::IPAddress numeric;
+    if (Poco::Net::IPAddress::tryParse(host, numeric))
+        return SocketAddress(numeric, port);
+    // The name is looked up on a thread of its own so that the events keep flowing; when the
+    // wait ends first, the thread finishes alone and its result is dropped.
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::optional<SocketAddress> address;
+        std::string error;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, port] {
+        std::optional<SocketAddress> address;
+        std::string error;
+        try {
+            address.emplace(host, port);
+        } catch (const Poco::Exception& e) {
+            error = e.displayText();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->address = std::move(address);
+        lookup->error = std::move(error);
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    bool finished = waitUntil([&lookup](int ms) {
+        std::unique_lock<std::mutex> lock(lookup->mutex);
+        return lookup->done.wait_for(lock, std::chrono::milliseconds(ms), [&] { return lookup->finished; });
+    });
+    if (!finished)
+        throw FtpException("Timeout");
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    if (!lookup->address)
+        throw FtpException(lookup->error);
+    return *lookup->address;
+}
+
+void FtpClient::sendAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        if (!waitFor(fd, POLLOUT))
+            throw FtpException("Timeout");
+        ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            throw FtpException(std::strerror(errno));
+        }
+        if (sent == 0)
+            throw FtpException("connection closed while sending");
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+}
+
+bool FtpClient::receiveLine(std::string& line)
+{
+    for (;;) {
+        auto end = inbox_.find('\n');
+        if (end != std::string::npos) {
+            line.assign(inbox_, 0, end);
+            inbox_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
+        if (inbox_.size() > kMaxLineLength)
+            throw FtpException("reply line too long");
+        int fd = controlFd();
+        if (!waitFor(fd, POLLIN))
+            throw FtpException("Timeout");
+        char buffer[4096];
+        ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got == 0)
+            return false;
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            throw FtpException(std::strerror(errno));
+        }
+        inbox_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+StreamSocket FtpClient::openSocket(const SocketAddress& address)
+{
+    StreamSocket socket(address.family());
+    socket.connectNB(address);
+    if (!waitFor(socket.impl()->sockfd(), POLLOUT)) {
+        socket.close();
+        throw FtpException("Timeout");
+    }
+    int error = socket.impl()->socketError();
+    if (error != 0) {
+        socket.close();
+        throw FtpException(std::strerror(error));
+    }
+    // Reads and sends use MSG_DONTWAIT after waitFor; the socket itself may block again.
+    socket.setBlocking(true);
+    return socket;
 }
 
 void FtpClient::setPassive()
@@ -175,23 +310,14 @@ void FtpClient::connectAndLogin(const std::string& host, const std::string& user
     if (port <= 0 || port > 65535)
         throw FtpException("invalid port " + std::to_string(port));
     try {
-        SocketAddress address(host, static_cast<Poco::UInt16>(port));
-        StreamSocket socket;
-        socket.connect(address, span());
-        socket.setReceiveTimeout(span());
-        socket.setSendTimeout(span());
+        StreamSocket socket = openSocket(resolve(host, static_cast<Poco::UInt16>(port)));
         _pControlSocket = new DialogSocket(socket);
     } catch (const Poco::Exception& e) {
         throw FtpException(describe(e));
     }
+    inbox_.clear();
 
-    Reply greeting;
-    try {
-        greeting = receiveReply();
-    } catch (const Poco::Exception& e) {
-        dropConnection();
-        throw FtpException(describe(e));
-    }
+    Reply greeting = awaitReply();
     if (greeting.code != "220") {
         dropConnection();
         throwReply(greeting);
@@ -212,6 +338,7 @@ Reply FtpClient::readReply()
         // Nothing within the time-out (or a broken line) reads as an empty line.
         return Reply{"500", std::string()};
     } catch (const FtpException&) {
+        // So does a wait the interrupt check ended: nothing was read, the dialog is in step.
         return Reply{"500", std::string()};
     }
 }
@@ -219,7 +346,7 @@ Reply FtpClient::readReply()
 Reply FtpClient::receiveReply()
 {
     std::string line;
-    if (!_pControlSocket->receiveMessage(line))
+    if (!receiveLine(line))
         throw FtpException("connection closed by the server");
     if (line.size() <= 4)
         return Reply{"500", std::string()};
@@ -228,8 +355,7 @@ Reply FtpClient::receiveReply()
         return reply;
     // Multi-line reply: continues until a line that starts with the same code and a blank.
     for (int n = 0; n < kMaxReplyLines; ++n) {
-        line.clear();
-        if (!_pControlSocket->receiveMessage(line))
+        if (!receiveLine(line))
             throw FtpException("connection closed in the middle of a reply");
         if (line.size() >= 4 && line.compare(0, 3, reply.code) == 0 && line[3] == ' ') {
             reply.text += "\n" + line.substr(4);
@@ -243,7 +369,7 @@ Reply FtpClient::receiveReply()
 void FtpClient::sendLine(const std::string& line)
 {
     std::string data = line + "\r\n";
-    sendAll(*_pControlSocket, data.data(), data.size());
+    sendAll(controlFd(), data.data(), data.size());
 }
 
 Reply FtpClient::command(const std::string& verb, const std::string& arg)
@@ -272,6 +398,8 @@ void FtpClient::dropOnFailure(const std::function<void()>& step)
         dropConnection();
         throw FtpException(describe(e));
     } catch (const FtpException&) {
+        // A time-out, a broken line or an interrupted wait: a late reply could be taken for
+        // the answer to the next command.
         dropConnection();
         throw;
     }
@@ -308,11 +436,14 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
 
     StreamSocket data;
     try {
-        data.connect(SocketAddress(_pControlSocket->peerAddress().host(), port), span());
-        data.setSendTimeout(span());
-        data.setReceiveTimeout(span());
+        data = openSocket(SocketAddress(_pControlSocket->peerAddress().host(), port));
     } catch (const Poco::Exception& e) {
         throw FtpException("data connection: " + describe(e));
+    } catch (const FtpCancelled&) {
+        dropConnection();
+        throw;
+    } catch (const FtpException& e) {
+        throw FtpException(std::string("data connection: ") + e.what());
     }
 
     reply = command("STOR", remoteName);
@@ -331,7 +462,7 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
             std::streamsize got = in.gcount();
             if (got <= 0)
                 break;
-            sendAll(data, block.get(), static_cast<std::size_t>(got));
+            sendAll(data.impl()->sockfd(), block.get(), static_cast<std::size_t>(got));
             sent += got;
             if (progress && !progress(sent)) {
                 cancelled = true;
@@ -342,6 +473,8 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
             failure = "cannot read " + localPath;
     } catch (const Poco::Exception& e) {
         failure = "data connection: " + describe(e);
+    } catch (const FtpCancelled&) {
+        cancelled = true;
     } catch (const FtpException& e) {
         failure = std::string("data connection: ") + e.what();
     }
@@ -390,6 +523,7 @@ void FtpClient::dropConnection() noexcept
     }
     delete _pControlSocket;
     _pControlSocket = nullptr;
+    inbox_.clear();
 }
 
 void FtpClient::close() noexcept

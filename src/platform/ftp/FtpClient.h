@@ -2,8 +2,12 @@
 // passive (PASV) data connections only, binary stores with a progress callback.
 //
 // Promises:
-// - Every wait is bounded by the time-out: the TCP connect of the control and of every data
-//   connection, every reply, every send on either connection.
+// - Every wait is bounded by the time-out: the host name's lookup, the TCP connect of the
+//   control and of every data connection, every reply, every send on either connection.
+// - No wait blocks the thread's events: the client waits for its sockets in short slices and
+//   dispatches the queued events between them, so a window stays answering during a
+//   transfer. The interrupt check (setInterrupt) is asked after each slice; when it says so
+//   the wait ends at once (FtpCancelled, or the "500" of readReply).
 // - Replies are checked against the exact codes the uploader relies on (greeting 220, login
 //   230/202, CWD 250, MKD 257, TYPE 200, PASV 227, STOR 125/150 then 226/250); anything else
 //   raises FtpException whose message holds the server's reply (never the password).
@@ -23,6 +27,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform::ftp {
 
@@ -31,7 +36,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Raised by storeFile when the progress callback asked to stop.
+// Raised by storeFile when the progress callback asked to stop, and by any operation whose
+// wait the interrupt check ended (the connection is then closed, except after readReply).
 class FtpCancelled : public FtpException {
 public:
     using FtpException::FtpException;
@@ -47,6 +53,8 @@ public:
     // Called after each block sent with the bytes sent so far; returning false aborts the
     // transfer (FtpCancelled).
     using Progress = std::function<bool(std::int64_t sentSoFar)>;
+    // Asked between the slices of every wait; true ends the wait.
+    using Interrupt = std::function<bool()>;
 
     // Bytes per block of a store. The uploader pauses 100 ms after every block so the window
     // stays usable; with 256 KiB blocks that pause caps a transfer at about 2.5 MiB/s, which
@@ -63,6 +71,10 @@ public:
     void setTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds timeout() const;
 
+    // Replaces the interrupt check (empty: waits run to their reply or time-out). It may run
+    // inside any operation, so it must not use this client.
+    void setInterrupt(Interrupt interrupt) { interrupt_ = std::move(interrupt); }
+
     // Data connections are always passive (PASV); this only records the wish.
     void setPassive();
 
@@ -72,7 +84,8 @@ public:
                          int port);
 
     // Reads one reply. A first line of four characters or fewer, nothing within the time-out,
-    // or a closed connection gives {"500", ""}. Throws only when not connected.
+    // a wait ended by the interrupt check, or a closed connection gives {"500", ""}. Throws
+    // only when not connected.
     Reply readReply();
 
     // "CWD path"; the reply must be 250.
@@ -93,6 +106,18 @@ private:
     // Sends one command line and reads its reply; a timeout or failure closes the connection.
     Reply command(const std::string& verb, const std::string& arg = std::string());
     void sendLine(const std::string& line);
+    // Sends the whole buffer on the socket, waiting for room with events flowing.
+    void sendAll(int fd, const char* data, std::size_t size);
+    // Reads one line (without its CR LF) of the control connection; false at its end.
+    bool receiveLine(std::string& line);
+    // Waits until the socket is ready for `events` (poll flags), dispatching events between
+    // short slices. False after the time-out; FtpCancelled when the interrupt check says so.
+    bool waitFor(int fd, short events);
+    // The same with any readiness test that may block for the slice it is given.
+    bool waitUntil(const std::function<bool(int ms)>& ready);
+    // The address of the host, its name looked up with events flowing.
+    Poco::Net::SocketAddress resolve(const std::string& host, Poco::UInt16 port);
+    int controlFd() const;
     // Reads the reply to what was sent; a timeout or failure closes the connection.
     Reply awaitReply();
     // Runs a step of the dialog; when it fails the connection is closed (the dialog is out of
@@ -105,9 +130,13 @@ private:
     void drainAfterTransfer() noexcept;
     void dropConnection() noexcept;
     void requireConnected() const;
-    Poco::Timespan span() const;
+    // A TCP connection to the address, made within the time-out with events flowing.
+    Poco::Net::StreamSocket openSocket(const Poco::Net::SocketAddress& address);
 
     std::chrono::milliseconds timeout_{10000};
+    Interrupt interrupt_;
+    // Bytes of the control connection received but not yet read as lines.
+    std::string inbox_;
 };
 
 }  // namespace platform::ftp

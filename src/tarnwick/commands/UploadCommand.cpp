@@ -11,9 +11,12 @@
 #include "tarnwick/upload/Upload.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <chrono>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace tarnwick::commands {
 
@@ -36,8 +39,12 @@ void uploadCommand()
         return;
     if (db::sites::refuseSharedOutputFolder("upload HTML"))
         return;
-    if (!preference::ftpSettingsComplete()) {
+    std::vector<std::string> missing = preference::missingFtpSettings();
+    if (!missing.empty()) {
+        // The page says what it lacks; otherwise the user only sees the dialog come back.
+        preference::setNextFtpPageMessage(tr("missing") + ": " + fmt::format("{}", fmt::join(missing, ", ")));
         optionsAction().openPage("FtpPage");
+        preference::setNextFtpPageMessage({});
         return;
     }
     NodePtr node = selectedScope();
@@ -52,6 +59,8 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
     UploadBusy busy;
     auto start = std::chrono::steady_clock::now();
     bool complete = false;
+    bool cancelled = false;
+    int sentFiles = 0;
     try {
         upload::Upload uploader(node, *window->getStatusLineManager(), std::move(wait));
         // Closing the window, a site switch or a delete stops the upload before its next file.
@@ -64,15 +73,23 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
         }
         // The sync files are written back whatever became of the transfer.
         bool finished = uploader.finish();
-        complete = sent && finished && !uploader.cancelled() && uploader.failedCount() == 0;
+        cancelled = uploader.cancelled();
+        sentFiles = uploader.sentCount();
+        complete = sent && finished && !cancelled && uploader.failedCount() == 0;
     } catch (const std::exception& e) {
         config::logger().error("UploadAction catch {}", e.what());
     }
-    // A failed or cancelled upload has reported itself; it is never called "done".
-    if (complete)
-        setStatus(fmt::format("upload HTML done\t\t {:.4f} seconds\t\t{}",
-                              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A failed upload has reported itself; neither it nor a cancelled one is called "done".
+    // A cancelled one says so last, or the line would go on showing the last file sent.
+    if (cancelled) {
+        setStatus(fmt::format("upload cancelled\t\tfiles sent: {}\t\t {:.4f} seconds\t\t{}", sentFiles, seconds,
                               formatTime(std::chrono::system_clock::now())));
+        config::logger().info("upload cancelled, files sent: {}", sentFiles);
+    } else if (complete) {
+        setStatus(fmt::format("upload HTML done\t\t {:.4f} seconds\t\t{}", seconds,
+                              formatTime(std::chrono::system_clock::now())));
+    }
 }
 
 }  // namespace tarnwick::commands

@@ -15,11 +15,15 @@
 namespace tarnwick::commands {
 
 // UploadAction.run: refused while an upload runs; with incomplete FTP settings the preference
-// dialog opens at the FTP page; else uploadScope of the selected node when a tree item lies
-// under the last cursor location, otherwise of the root (the whole site).
+// dialog opens at the FTP page, whose message names the missing settings; else uploadScope of
+// the selected node when a tree item lies under the last cursor location, otherwise of the
+// root (the whole site).
 void uploadCommand();
 // Uploads the node, its ancestors' pages, the style sheets, images and downloads and the
 // node's subtree. `wait` replaces the uploader's fixed waits (tests); empty: the program's.
+// Ends with the status text "upload HTML done" only when everything went out; a cancelled
+// upload ends with "upload cancelled" and the number of files sent (also in the log); a
+// failed one keeps the failure it reported.
 void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait = {});
 
 }  // namespace tarnwick::commands

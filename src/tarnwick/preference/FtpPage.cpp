@@ -3,10 +3,22 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 
+#include <utility>
+
 namespace tarnwick::preference {
 
 using namespace platform::toolkit;
 using cdt::managedbuilder::ui::properties::PasswordFieldEditor;
+
+namespace {
+
+std::string& nextMessage()
+{
+    static std::string message;
+    return message;
+}
+
+}  // namespace
 
 void FtpPage::createFieldEditors()
 {
@@ -25,6 +37,10 @@ void FtpPage::createFieldEditors()
         store->setDefault("ftpTimeout", "10");
     ftpTimeout->setValidRange(10, 99);
     listenToPreferenceStore();
+    if (!nextMessage().empty()) {
+        setMessage(nextMessage());
+        nextMessage().clear();
+    }
 }
 
 void FtpPage::propertyChange(const PropertyChangeEvent& event)
@@ -33,17 +49,32 @@ void FtpPage::propertyChange(const PropertyChangeEvent& event)
     if (event.property != "remotePath")
         return;
     std::string path = StringFieldEditor::trimmed(event.newValue);
-    if (path.empty() || path.back() != '/')
+    // "/" alone is the server's root, not a path with a slash too many.
+    if (path.size() < 2 || path.back() != '/')
         return;
     if (auto store = getPreferenceStore())
         store->setValue("remotePath", path.substr(0, path.size() - 1));
 }
 
-bool ftpSettingsComplete()
+std::vector<std::string> missingFtpSettings()
 {
-    auto* c = config::config();
-    return c && !c->remotePath().empty() && !c->ftpHost().empty() && !c->ftpUsername().empty() &&
-           !c->ftpPassword().empty();
+    const config::Config* c = config::config();
+    std::vector<std::string> missing;
+    const std::pair<std::string, std::string (config::Config::*)() const> settings[] = {
+        {"Remote Path", &config::Config::remotePath},
+        {"Host", &config::Config::ftpHost},
+        {"Username", &config::Config::ftpUsername},
+        {"Password", &config::Config::ftpPassword},
+    };
+    for (const auto& [label, read] : settings) {
+        if (!c || (c->*read)().empty())
+            missing.push_back(tr(label));
+    }
+    return missing;
 }
+
+bool ftpSettingsComplete() { return missingFtpSettings().empty(); }
+
+void setNextFtpPageMessage(std::string message) { nextMessage() = std::move(message); }
 
 }  // namespace tarnwick::preference

@@ -1,12 +1,16 @@
 // The FTP Server page of the preference dialog: the upload account. The password is typed
 // into a field that never shows it (the store keeps it protected in the settings file). The
-// page watches its store and keeps the remote path free of a trailing "/".
+// page watches its store and keeps the remote path free of a trailing "/" ("/" alone, the
+// server's root, stays).
 #pragma once
 
 #include "cdt/managedbuilder/ui/properties/PasswordFieldEditor.h"
 #include "platform/toolkit/IntegerFieldEditor.h"
 #include "platform/toolkit/StringFieldEditor.h"
 #include "tarnwick/extends/preference/MyFieldEditorPreferencePage.h"
+
+#include <string>
+#include <vector>
 
 namespace tarnwick::preference {
 
@@ -25,8 +29,12 @@ protected:
     void createFieldEditors() override;
 };
 
-// The site's remote path, host, user name and password are all set (as the configuration
-// reads them).
+// The labels (translated, without colon) of the site's remote path, host, user name and
+// password that are empty as the configuration reads them, in the page's order.
+std::vector<std::string> missingFtpSettings();
+// None of them is missing.
 bool ftpSettingsComplete();
+// A message that the FTP page shows once, when it is next built; the empty text: none.
+void setNextFtpPageMessage(std::string message);
 
 }  // namespace tarnwick::preference

@@ -9,6 +9,9 @@
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/ui/TreeSelection.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
+#include "tarnwick/utils/Nodes.h"
 #include "tarnwick/utils/PageData.h"
 
 #include <QPointer>
@@ -93,12 +96,15 @@ void onPreviewShow()
         db::tree::NodePtr node = getSelectedNode();
         if (!node)
             return;
-        // Drafts are not built; a page written earlier is still shown.
         compileHtml::compileHtml(*node, true);
-        std::optional<std::string> file = getOutputFile(*node);
-        std::error_code ec;
-        if (file && std::filesystem::exists(*file, ec))
-            navigateTo(*file);
+        std::string why = noPageReason(*node);
+        if (why.empty()) {
+            navigateTo(*getOutputFile(*node));
+        } else {
+            // The page shown before belongs to another node; the user is told why there is none.
+            clearPreview();
+            setStatus(why);
+        }
     } catch (const std::exception& e) {
         config::logger().error("onPreviewShow catch {}", e.what());
     }
@@ -123,8 +129,32 @@ void navigateTo(const std::string& address)
     IWebBrowser2* browser = preview().browser.get();
     if (!browser)
         return;
-    platform::browser::setLocalFileRoot(browser, outputFolder());
+    // The preview shows the site as its visitors will: the site's address is answered from
+    // the output folder, which is the only local folder its pages can read.
+    const config::Config& settings = siteSettings();
+    platform::browser::setSite(browser, outputFolder(), settings.siteUrl(), "index." + settings.fileExtension());
     ie::navigate(browser, address);
+}
+
+void clearPreview()
+{
+    if (IWebBrowser2* browser = preview().browser.get())
+        ie::navigate(browser, "about:blank");
+}
+
+std::string noPageReason(const db::tree::TreeGuiNode& node)
+{
+    // A draft's page is neither built nor published; one written before it became a draft is
+    // not what visitors see.
+    if (!isPublished(&node))
+        return "draft: no page to preview";
+    std::optional<std::string> file = getOutputFile(node);
+    if (!file)
+        return "no page: the basename is not valid";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*file, ec))
+        return "no page yet, compile it to preview\tnot exists:" + *file;
+    return {};
 }
 
 std::string currentBrowserUrl() { return getLocationUrl(preview().browser.get()); }

@@ -5,11 +5,12 @@
 // The browser is held here from createPreviewBrowser to releasePreviewBrowser. When it cannot
 // be made (no browser engine), every operation does nothing and the window works without a
 // preview. The browser's pages read local files only inside the site's output folder
-// (navigateTo sets that folder before every navigation). Nothing waits for a page to load.
+// (navigateTo sets that folder and the site address before every navigation). Nothing waits for a page to load.
 // User-interface thread only.
 #pragma once
 
 #include "corvel/sys/win32/tlb/Shdocvw.h"
+#include "tarnwick/db/tree/TreeGuiNodeFwd.h"
 
 #include <string>
 
@@ -19,13 +20,22 @@ namespace tarnwick::subwindow {
 // previewPane. Logs and leaves the preview empty when no browser can be made.
 void createPreviewBrowser();
 // Show handler of previewPane: fits the browser to the pane, builds and writes the selected
-// node's page and shows its file (the browser keeps its page when there is no file).
+// node's page and shows its file; without one the preview is emptied and the status line
+// says why.
 void onPreviewShow();
 // Gives the browser's window back, hides it and tells the browser to quit (when it still
 // runs), then lets go of it. Safe to call when there is none or twice.
 void releasePreviewBrowser();
-// Asks the browser to show the address (a file path or a URL) and returns at once.
+// Asks the browser to show the address (a file path or a URL) and returns at once. Files of
+// the output folder are shown as the site's visitors will see them: addresses under the site
+// address are answered from the output folder when the file is there (style sheets, images,
+// the other pages), other addresses load as in any browser, and no other local file is read.
 void navigateTo(const std::string& address);
+// Empties the preview (a blank page).
+void clearPreview();
+// Why the preview has no page for the node, for the status line: a draft, an invalid basename,
+// a page not compiled yet (with its path); "" when its page can be shown.
+std::string noPageReason(const db::tree::TreeGuiNode& node);
 // The address the browser shows; "" without a browser.
 std::string currentBrowserUrl();
 std::string getLocationUrl(corvel::sys::win32::tlb::IWebBrowser2* browser);

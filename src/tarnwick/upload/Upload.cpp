@@ -125,6 +125,9 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
     other_.ensureSyncRoot();
 
     connection_.emplace(timeout_);
+    // Cancel ends any wait for the server at once, except during a transfer, which the
+    // user's Cancel lets finish (cancel() abandons that too).
+    connection_->setInterrupt([this] { return aborted_ || (!transferring_ && monitor_.isCanceled()); });
     monitor_.setCanceled(false);
     g_active = this;
 }
@@ -182,6 +185,9 @@ bool Upload::connect()
         connection_->setPassive();
         try {
             connection_->connectAndLogin(host_, userName_, password_, port_);
+        } catch (const platform::ftp::FtpCancelled&) {
+            cancelled_ = true;
+            return false;
         } catch (const std::exception& e) {
             report("connect to " + host_ + " catch " + e.what(), false);
             return false;
@@ -205,6 +211,9 @@ bool Upload::connect()
         report("cd " + remotePath_, true);
         pause(kWaitAfterCd);
         return !cancelled_;
+    } catch (const platform::ftp::FtpCancelled&) {
+        cancelled_ = true;
+        return false;
     } catch (const std::exception& e) {
         std::string text = "connect to " + host_ + " catch " + e.what();
         report(text, false);
@@ -377,7 +386,14 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
         if (cancelled_)
             return false;
 
-        connection_->storeFile(remote, localPath, [this](std::int64_t sent) { return uploadProgress(sent); });
+        transferring_ = true;
+        try {
+            connection_->storeFile(remote, localPath, [this](std::int64_t sent) { return uploadProgress(sent); });
+        } catch (...) {
+            transferring_ = false;
+            throw;
+        }
+        transferring_ = false;
         report("uploaded: " + remote, true);
         if (record)
             config::logger().info("upload {}", remote);
@@ -434,6 +450,9 @@ void Upload::makeRemoteFolder(const std::string& remoteFolder, SyncDocument& doc
     std::string result;
     try {
         result = connection_->makeDirectory(remoteFolder);
+    } catch (const platform::ftp::FtpCancelled&) {
+        cancelled_ = true;
+        return;
     } catch (const std::exception&) {
         result.clear();
     }

@@ -117,6 +117,8 @@ private:
     bool cancelled_ = false;
     // Set by cancel(): also abandons a transfer and skips the remaining network steps.
     bool aborted_ = false;
+    // A file is being stored: the user's Cancel waits for its end.
+    bool transferring_ = false;
     int sent_ = 0;
     int failed_ = 0;
     // The file being sent, for the progress callback.

@@ -166,15 +166,16 @@ void onTreeMouseDown()
             setStatus(status);
         } else if (tab == 1) {
             NodePtr pageOf = item ? node : db::tree::rootNode();
-            std::optional<std::string> file = pageOf ? getOutputFile(*pageOf) : std::nullopt;
-            if (file && std::filesystem::exists(*file)) {
-                std::string address = subwindow::fileUrl(*file);
+            std::string why = pageOf ? subwindow::noPageReason(*pageOf) : std::string("no page");
+            if (why.empty()) {
+                std::string address = subwindow::fileUrl(*getOutputFile(*pageOf));
                 if (address == subwindow::currentBrowserUrl())
                     return;
                 subwindow::navigateTo(address);
                 setStatus(status + "\t\tNaviagte to: " + address);
             } else {
-                setStatus(status + "\tnot exists:" + file.value_or(std::string()));
+                subwindow::clearPreview();
+                setStatus(why + "\t" + status);
             }
         } else if (tab == 2) {
             std::string body = nodeBody(*node);
