@@ -79,7 +79,8 @@ TEST(PreferenceStore, TypedReadsAndChangeRules)
 {
     PreferenceStore store;
     const std::pair<const char*, int> ints[] = {{"42", 42}, {" -7", -7}, {"+3", 3}, {"12 ", 0}, {"1x", 0},
-                                                {"", 0}, {"99999999999", 0}};
+                                                {"", 0}, {"99999999999", 0}, {"+", 0}, {"-", 0},
+                                                {"+-5", 0}, {"--5", 0}, {"-+5", 0}, {"++5", 0}};
     for (auto [text, expected] : ints) {
         store.putValue("n", text);
         EXPECT_EQ(store.getInt("n"), expected) << text;

@@ -285,6 +285,26 @@ TEST_F(DbTest, AFailureInTheMiddleOfABatchLeavesDatabaseAndMemoryAsTheyWere)
     }
 }
 
+TEST_F(DbTest, RemovedNodeHasNoNeighbours)
+{
+    NodePtr cat = childTitled(root_, trSite("install default category title"));
+    NodePtr welcome = childTitled(cat, trSite("install default entry title"));
+    NodePtr a = store(cat, "entry", "A");
+    NodePtr b = store(cat, "entry", "B");
+    ASSERT_EQ(titles(cat->getChildren()), (std::vector<std::string>{welcome->toString(), "A", "B"}));
+    EXPECT_EQ(a->getPreviousNode(), welcome);
+    EXPECT_EQ(a->getNextNode(), b);
+
+    EXPECT_TRUE(tree::treeRemove(*a));
+    EXPECT_TRUE(cat->removeChild(a));
+    // Its former siblings moved up; none of them is its neighbour any more.
+    EXPECT_EQ(a->getPreviousNode(), nullptr);
+    EXPECT_EQ(a->getNextNode(), nullptr);
+    EXPECT_EQ(b->getPreviousNode(), welcome);
+    EXPECT_EQ(welcome->getNextNode(), b);
+    expectInvariant();
+}
+
 TEST_F(DbTest, RemoveKeepsRowsWithChildrenAndResetsTheChildType)
 {
     Fixture f = buildFixture();

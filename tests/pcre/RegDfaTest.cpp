@@ -1,6 +1,5 @@
-// The alternative (DFA) matcher: every alternative at one place, longest first.
-// PCRE2 makes a+ possessive by itself, so several alternatives need a|ab|abc-like patterns
-// or the NoAutoPossess option.
+// The alternative (DFA) matcher: every alternative at one place, longest first, whatever
+// PCRE2 would make possessive for its backtracking matcher.
 #include "corvel/text/pcre/RegExp.h"
 
 #include "Thrown.h"
@@ -40,8 +39,11 @@ TEST(RegDfa, MatchTable)
         std::optional<std::vector<std::string>> expected;  // no value: no match
         int firstStart;
     } cases[] = {
+        {"a+", 0, "aaa", 5, -1, 0, std::vector<std::string>{"aaa", "aa", "a"}, 0},
+        {"a+", C::Utf8, "aaa", 5, -1, 0, std::vector<std::string>{"aaa", "aa", "a"}, 0},
         {"a+", C::NoAutoPossess, "aaa", 5, -1, 0, std::vector<std::string>{"aaa", "aa", "a"}, 0},
-        {"a+", 0, "aaa", 5, -1, 0, std::vector<std::string>{"aaa"}, 0},  // auto-possessive
+        {"\\d+b", 0, "x12b", 5, -1, 0, std::vector<std::string>{"12b"}, 1},
+        {"[ \t]+", 0, "a \t b", 5, -1, 0, std::vector<std::string>{" \t ", " \t", " "}, 1},
         {"a|ab|abc", 0, "xabcd", 5, -1, 0, std::vector<std::string>{"abc", "ab", "a"}, 1},
         {"a|ab|abc", 0, "xabcd", 3, -1, 0, std::vector<std::string>{"abc", "ab", "a"}, 1},
         {"a|ab|abc", 0, "xabcd", 5, 3, 0, std::vector<std::string>{"ab", "a"}, 1},
@@ -64,24 +66,40 @@ TEST(RegDfa, MatchTable)
 
 TEST(RegDfa, OverflowKeepsTheLongestOrThrows)
 {
-    RegExp re("a+", C::NoAutoPossess);
+    RegExp re("a+", 0);
     auto two = re.dfaMatch("aaa", 2, 0, -1, 0, true);
     ASSERT_TRUE(two);
+    EXPECT_EQ(two->count(), 2);
     EXPECT_EQ(alternativesOf(*two), (std::vector<std::string>{"aaa", "aa"}));
+
+    // Exactly enough room is no overflow.
+    auto three = re.dfaMatch("aaa", 3, 0, -1, 0, false);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(alternativesOf(*three), (std::vector<std::string>{"aaa", "aa", "a"}));
 
     auto zero = re.dfaMatch("aaa", 0, 0, -1, 0, true);
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->count(), 0);
+    EXPECT_EQ(zero->capacity(), 0);
 
-    for (int capacity : {2, 0}) {
-        Thrown t = thrownBy([&] { re.dfaMatch("aaa", capacity, 0, -1, 0, false); });
+    // With no room at all, even a single alternative overflows.
+    for (auto [subject, capacity] : {std::pair{"aaa", 2}, {"aaa", 0}, {"a", 0}}) {
+        SCOPED_TRACE(std::string(subject) + " in " + std::to_string(capacity));
+        Thrown t = thrownBy([&] { re.dfaMatch(subject, capacity, 0, -1, 0, false); });
         EXPECT_EQ(t.message, "DFA Match List Overflow");
         EXPECT_EQ(t.code, 0);
     }
+    EXPECT_FALSE(re.dfaMatch("bbb", 0, 0, -1, 0, false));
 }
 
 TEST(RegDfa, AlternativeIndexChecksAndForEach)
 {
+    auto plus = RegExp("a+", 0).dfaMatch("aaa", 5, 0, -1, 0, false);
+    ASSERT_TRUE(plus);
+    ASSERT_EQ(plus->count(), 3);
+    EXPECT_EQ(plus->match(2), "a");  // count - 1: the shortest
+    EXPECT_EQ(thrownBy([&] { plus->match(3); }).message, "Match index out of range");
+
     auto m = RegExp("a|ab|abc", 0).dfaMatch("abc", 5, 0, -1, 0, false);
     ASSERT_TRUE(m);
     ASSERT_EQ(m->count(), 3);
@@ -172,4 +190,19 @@ TEST(RegDfa, MatchOwnsItsSubject)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->match(0), "abc");
     EXPECT_EQ(m->regExp().pattern(), "a|ab|abc");
+}
+
+TEST(RegDfa, IteratorOverUtf8KeepsItsChecks)
+{
+    RegExp re("\xC3\xA9+", C::Utf8);
+    RegDfaIter iter = re.dfaIterate("x\xC3\xA9\xC3\xA9-\xC3\xA9", 5, 0, 0, 0);
+    std::vector<std::vector<std::string>> seen;
+    while (auto m = iter.next()) {
+        seen.push_back(alternativesOf(*m));
+    }
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"\xC3\xA9\xC3\xA9", "\xC3\xA9"}, {"\xC3\xA9"}}));
+
+    RegDfaIter bad = re.dfaIterate("\xC3\xA9-\xFF", 5, 0, 0, 0);
+    Thrown t = thrownBy([&] { bad.next(); });
+    EXPECT_EQ(t.code, ExecuteTimeError::BadUtf8);
 }

@@ -359,3 +359,25 @@ TEST(RegExp, EmptyMatchAtTheSearchPositionStopsEveryWalk)
     EXPECT_TRUE(iter.next());
     EXPECT_EQ(thrownBy([&] { iter.next(); }).message, "Unlimited iteration");
 }
+
+// A walk has PCRE2 check the subject's UTF-8 once; the later searches must still meet what
+// that check would have refused.
+TEST(RegExp, WalksOverUtf8KeepTheirChecks)
+{
+    // Lookbehind reaches back over multi-byte characters from every later search.
+    EXPECT_EQ(RegExp("(?<=\xC3\xA9)x", C::Utf8).replace("\xC3\xA9x\xC3\xA9xx\xC3\xA9", "-", 0),
+              "\xC3\xA9-\xC3\xA9-x\xC3\xA9");
+    // Invalid UTF-8 after the first match is refused before anything is replaced.
+    EXPECT_EQ(executeCodeOf([] { RegExp("a", C::Utf8).replace("a a \xFF a", "b", 0); }), ExecuteTimeError::BadUtf8);
+    // \C ends a match inside a character; the next search may not start there unchecked.
+    RegExp oneByte("\\C", C::Utf8);
+    EXPECT_EQ(executeCodeOf([&] { oneByte.matchAll("\xC3\xA9", 0); }), ExecuteTimeError::BadUtf8Offset);
+    RegIter iter = oneByte.iterate("\xC3\xA9", 0, 0, 0);
+    ASSERT_TRUE(iter.next());
+    EXPECT_EQ(executeCodeOf([&] { iter.next(); }), ExecuteTimeError::BadUtf8Offset);
+    // The options a match records are the ones asked for.
+    auto matches = RegExp("\xC3\xA9", C::Utf8).matchAll("\xC3\xA9\xC3\xA9", E::NotEmpty);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[1].options(), E::NotEmpty);
+    EXPECT_EQ(matches[1].start(0u), 2);
+}

@@ -82,6 +82,10 @@ TEST_F(Settings, EachAccessorAppliesItsDefaultAndReadRule)
         {"ftpPort", "0", ftpPort, "21"},
         {"ftpPort", "21x", ftpPort, "21"},
         {"ftpPort", "-5", ftpPort, "-5"},
+        {"ftpPort", "+5", ftpPort, "5"},
+        {"ftpPort", "+-5", ftpPort, "21"},  // more than one sign is no number
+        {"ftpPort", "--5", ftpPort, "21"},
+        {"ftpPort", "-+5", ftpPort, "21"},
         {"ftpPort", "2121", ftpPort, "2121"},
         {"ftpTimeout", std::nullopt, ftpTimeout, "10"},
         {"ftpTimeout", "30", ftpTimeout, "30"},

@@ -178,7 +178,9 @@ int PreferenceStore::getInt(const std::string& key) const
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
         ++i;
-    if (i < s.size() && s[i] == '+')
+    // One sign at most: from_chars reads a minus itself but not a plus, so a plus is skipped
+    // only where a digit follows it.
+    if (i + 1 < s.size() && s[i] == '+' && s[i + 1] >= '0' && s[i + 1] <= '9')
         ++i;
     const char* begin = s.data() + i;
     const char* end = s.data() + s.size();

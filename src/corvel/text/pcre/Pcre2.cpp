@@ -163,6 +163,38 @@ std::optional<CompileSettings> toPcre2Compile(int options)
     return settings;
 }
 
+Code compileCode(std::string_view pattern, const CompileSettings& settings, int& errorCode,
+                 PCRE2_SIZE& errorOffset)
+{
+    std::unique_ptr<pcre2_compile_context, CompileContextFree> context(pcre2_compile_context_create(nullptr));
+    if (!context) {
+        errorCode = PCRE2_ERROR_HEAP_FAILED;
+        errorOffset = 0;
+        return nullptr;
+    }
+    pcre2_set_newline(context.get(), settings.newline);
+    pcre2_set_bsr(context.get(), settings.bsr);
+    return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data() ? pattern.data() : ""), pattern.size(),
+                              settings.options, &errorCode, &errorOffset, context.get()));
+}
+
+const pcre2_code* dfaCode(const CompiledPattern& compiled)
+{
+    if (compiled.options & C::NoAutoPossess) {
+        return compiled.code.get();
+    }
+    std::call_once(compiled.dfaOnce, [&compiled] {
+        // The pattern compiled once already, so only memory can fail here.
+        auto settings = toPcre2Compile(compiled.options | C::NoAutoPossess);
+        int errorCode = 0;
+        PCRE2_SIZE errorOffset = 0;
+        if (settings) {
+            compiled.dfaCode = compileCode(compiled.pattern, *settings, errorCode, errorOffset);
+        }
+    });
+    return compiled.dfaCode.get();
+}
+
 std::optional<std::uint32_t> toPcre2Match(int options)
 {
     std::uint32_t out = 0;
@@ -196,6 +228,15 @@ std::string pcre2ErrorText(int pcre2Code)
         return "unknown error";
     }
     return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+}
+
+bool skipsUtfCheck(bool validated, const std::string& subject, int offset)
+{
+    if (!validated || offset < 0) {
+        return false;
+    }
+    auto at = static_cast<std::size_t>(offset);
+    return at >= subject.size() || (static_cast<unsigned char>(subject[at]) & 0xC0) != 0x80;
 }
 
 int subjectLength(const std::string& subject, const char* failure)

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvel::text::pcre::detail {
 
@@ -24,14 +26,25 @@ struct CompileContextFree {
 };
 
 using MatchData = std::unique_ptr<pcre2_match_data, MatchDataFree>;
+using Code = std::unique_ptr<pcre2_code, CodeFree>;
 
 // A compiled pattern, immutable once made; shared by a RegExp, its copies and its matches.
 struct CompiledPattern {
-    std::unique_ptr<pcre2_code, CodeFree> code;
+    Code code;
     std::string pattern;
     int options = 0;
     int groupCount = 0;
+
+    // The form the DFA matcher runs (see dfaCode); made on first use, from any thread.
+    mutable std::once_flag dfaOnce;
+    mutable Code dfaCode;
 };
+
+// PCRE2 makes a+ possessive while compiling, which leaves the DFA matcher a single
+// alternative where there are several; so the DFA matcher runs a copy compiled without
+// that optimisation. The pattern's own code when it was compiled that way already; null
+// when the copy cannot be made (out of memory).
+const pcre2_code* dfaCode(const CompiledPattern& compiled);
 
 // What PCRE2 needs for a set of compile options: its option bits and the newline and \R
 // conventions, which PCRE2 takes through the compile context.
@@ -43,6 +56,9 @@ struct CompileSettings {
 
 // No value when a bit has no PCRE2 counterpart or the newline or \R field is inconsistent.
 std::optional<CompileSettings> toPcre2Compile(int options);
+// pcre2_compile with those settings; null with PCRE2's error code and offset on failure.
+Code compileCode(std::string_view pattern, const CompileSettings& settings, int& errorCode,
+                 PCRE2_SIZE& errorOffset);
 std::optional<std::uint32_t> toPcre2Match(int options);
 std::optional<std::uint32_t> toPcre2DfaMatch(int options);
 // A negative PCRE2 match result as an ExecuteTimeError value.
@@ -63,6 +79,12 @@ int subjectLength(const std::string& subject, const char* failure);
 int searchedLength(const std::string& subject, int end, const char* failure);
 // The end an iterator stops at: `end` of 0 or less, or not below the length, means all.
 int iteratorEnd(const std::string& subject, int end);
+
+// Whether a search of a walk may start at `offset` without PCRE2 validating the subject's
+// UTF-8 again: an earlier search of the same walk (same subject, same searched length, an
+// offset not after this one) has validated it, and `offset` starts a character (PCRE2
+// would refuse an offset inside one, which it can check only without the flag).
+bool skipsUtfCheck(bool validated, const std::string& subject, int offset);
 
 // forEach of both iterators: from the start, `visit` each item of next() until one gives
 // a non-zero result, which is returned; 0 when the items ran out.

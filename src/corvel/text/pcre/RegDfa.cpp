@@ -19,11 +19,15 @@ struct DfaResult {
 };
 
 // One DFA call over subject[start, length) with a fresh, zeroed work space.
-DfaResult dfaExecute(const pcre2_code* code, const std::string& subject, int capacity, int start, int length,
-                     int options)
+DfaResult dfaExecute(const detail::CompiledPattern* compiled, const std::string& subject, int capacity, int start,
+                     int length, int options, bool utfValid)
 {
-    if (!code) {
+    if (!compiled) {
         return {ExecuteTimeError::Null, {}};
+    }
+    const pcre2_code* code = detail::dfaCode(*compiled);
+    if (!code) {
+        return {ExecuteTimeError::NoMemory, {}};
     }
     auto pcre2Options = detail::toPcre2DfaMatch(options);
     if (!pcre2Options) {
@@ -43,8 +47,8 @@ DfaResult dfaExecute(const pcre2_code* code, const std::string& subject, int cap
     }
     std::array<int, DfaWorkspaceSize> workspace{};
     int rc = pcre2_dfa_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), static_cast<PCRE2_SIZE>(length),
-                             static_cast<PCRE2_SIZE>(start), *pcre2Options, data.get(), nullptr, workspace.data(),
-                             workspace.size());
+                             static_cast<PCRE2_SIZE>(start), *pcre2Options | (utfValid ? PCRE2_NO_UTF_CHECK : 0u),
+                             data.get(), nullptr, workspace.data(), workspace.size());
     if (rc < 0) {
         return {detail::fromPcre2Error(rc), {}};
     }
@@ -67,10 +71,15 @@ DfaResult dfaExecute(const pcre2_code* code, const std::string& subject, int cap
 std::optional<RegDfaMatch> RegExp::dfaMatch(Subject subject, int capacity, int start, int end, int options,
                                             bool allowOverflow) const
 {
+    return dfaSearch(std::move(subject), capacity, start, end, options, allowOverflow, false);
+}
+
+std::optional<RegDfaMatch> RegExp::dfaSearch(Subject subject, int capacity, int start, int end, int options,
+                                             bool allowOverflow, bool utfValid) const
+{
     int length = detail::searchedLength(subject.text(), end, "PCRE DFA Exception");
     RegDfaMatch m(*this, std::move(subject), capacity, start, length, options);
-    DfaResult result = dfaExecute(compiled_ ? compiled_->code.get() : nullptr, m.subject(), capacity, start, length,
-                                  options);
+    DfaResult result = dfaExecute(compiled_.get(), m.subject(), capacity, start, length, options, utfValid);
     if (result.rc == ExecuteTimeError::NoMatch) {
         return std::nullopt;
     }
@@ -154,7 +163,9 @@ RegDfaIter::RegDfaIter(const RegExp& regExp, Subject subject, int capacity, int 
 
 std::optional<RegDfaMatch> RegDfaIter::next()
 {
-    auto m = regExp_.dfaMatch(subject_, capacity_, position_, end_, options_, true);
+    auto m = regExp_.dfaSearch(subject_, capacity_, position_, end_, options_, true,
+                               detail::skipsUtfCheck(validated_, subject(), position_));
+    validated_ = true;
     if (!m) {
         position_ = end_;
         return std::nullopt;

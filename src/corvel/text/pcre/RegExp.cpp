@@ -15,7 +15,7 @@ using detail::CompiledPattern;
 // One backtracking match; fills `offsets` (2 per group) and gives the classic result code.
 // std::string::data() is never null, so an empty subject is searched as an empty text.
 int execute(const CompiledPattern* compiled, const std::string& subject, int start, int length,
-            int options, std::vector<int>& offsets)
+            int options, bool utfValid, std::vector<int>& offsets)
 {
     if (!compiled) {
         return ExecuteTimeError::Null;
@@ -32,8 +32,8 @@ int execute(const CompiledPattern* compiled, const std::string& subject, int sta
         return ExecuteTimeError::NoMemory;
     }
     int rc = pcre2_match(compiled->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                         static_cast<PCRE2_SIZE>(length), static_cast<PCRE2_SIZE>(start), *pcre2Options,
-                         data.get(), nullptr);
+                         static_cast<PCRE2_SIZE>(length), static_cast<PCRE2_SIZE>(start),
+                         *pcre2Options | (utfValid ? PCRE2_NO_UTF_CHECK : 0u), data.get(), nullptr);
     if (rc < 0) {
         return detail::fromPcre2Error(rc);
     }
@@ -97,19 +97,10 @@ void RegExp::compile(std::string_view pattern, int options)
     if (!settings) {
         throw CompileTimeException(detail::pcre2ErrorText(PCRE2_ERROR_BAD_OPTIONS), PCRE2_ERROR_BAD_OPTIONS, 0);
     }
-    std::unique_ptr<pcre2_compile_context, detail::CompileContextFree> context(pcre2_compile_context_create(nullptr));
-    if (!context) {
-        throw CompileTimeException(detail::pcre2ErrorText(PCRE2_ERROR_HEAP_FAILED), PCRE2_ERROR_HEAP_FAILED, 0);
-    }
-    pcre2_set_newline(context.get(), settings->newline);
-    pcre2_set_bsr(context.get(), settings->bsr);
-
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     auto compiled = std::make_shared<CompiledPattern>();
-    compiled->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data() ? pattern.data() : ""),
-                                       pattern.size(), settings->options, &errorCode, &errorOffset,
-                                       context.get()));
+    compiled->code = detail::compileCode(pattern, *settings, errorCode, errorOffset);
     if (!compiled->code) {
         throw CompileTimeException(detail::pcre2ErrorText(errorCode), errorCode, static_cast<int>(errorOffset));
     }
@@ -147,9 +138,14 @@ int RegExp::groupNumber(std::string_view name) const
 
 std::optional<RegMatch> RegExp::match(Subject subject, int start, int end, int options) const
 {
+    return search(std::move(subject), start, end, options, false);
+}
+
+std::optional<RegMatch> RegExp::search(Subject subject, int start, int end, int options, bool utfValid) const
+{
     int length = detail::searchedLength(subject.text(), end, "PCRE Execute Time Exception");
     RegMatch m(*this, std::move(subject), start, length, options);
-    int rc = execute(compiled_.get(), m.subject(), start, length, options, m.offsets_);
+    int rc = execute(compiled_.get(), m.subject(), start, length, options, utfValid, m.offsets_);
     if (rc == ExecuteTimeError::NoMatch) {
         return std::nullopt;
     }
@@ -302,7 +298,9 @@ RegIter::RegIter(const RegExp& regExp, Subject subject, int start, int end, int 
 
 std::optional<RegMatch> RegIter::next()
 {
-    auto m = regExp_.match(subject_, position_, end_, options_);
+    auto m = regExp_.search(subject_, position_, end_, options_,
+                            detail::skipsUtfCheck(validated_, subject(), position_));
+    validated_ = true;
     if (!m) {
         position_ = end_;
         return std::nullopt;

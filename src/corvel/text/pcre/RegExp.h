@@ -215,6 +215,15 @@ public:
     virtual RegDfaIter dfaIterate(Subject subject, int capacity, int start, int end, int options) const;
 
 private:
+    friend class RegIter;
+    friend class RegDfaIter;
+    // match and dfaMatch for the iterators: with `utfValid`, PCRE2 takes the subject as
+    // valid UTF-8 without checking it again, so a walk does not validate the rest of the
+    // subject at every step (which made it quadratic). The recorded options are unchanged.
+    std::optional<RegMatch> search(Subject subject, int start, int end, int options, bool utfValid) const;
+    std::optional<RegDfaMatch> dfaSearch(Subject subject, int capacity, int start, int end, int options,
+                                         bool allowOverflow, bool utfValid) const;
+
     std::shared_ptr<const detail::CompiledPattern> compiled_;
 };
 
@@ -287,6 +296,8 @@ private:
     int start_;
     int end_;
     int position_;
+    // An earlier search over this subject succeeded, so PCRE2 has validated its UTF-8.
+    bool validated_ = false;
 };
 
 class RegDfaMatch {
@@ -355,6 +366,8 @@ private:
     int end_;
     int capacity_;
     int position_;
+    // An earlier search over this subject succeeded, so PCRE2 has validated its UTF-8.
+    bool validated_ = false;
 };
 
 using RegTInstCode = int;

@@ -170,7 +170,11 @@ NodePtr TreeGuiNode::getPreviousNode()
     if (isRoot() || !p || p->childCount() <= 1)
         return nullptr;
     const NodeList& siblings = p->getChildren();
-    for (std::size_t i = p->indexOfChild(this); i > 0 && i <= siblings.size(); --i)
+    std::size_t at = p->indexOfChild(this);
+    // A node already taken out of its parent's children has no neighbours there.
+    if (at >= siblings.size())
+        return nullptr;
+    for (std::size_t i = at; i > 0; --i)
         if (isPublished(siblings[i - 1]))
             return siblings[i - 1];
     return nullptr;
@@ -182,7 +186,10 @@ NodePtr TreeGuiNode::getNextNode()
     if (isRoot() || !p || p->childCount() <= 1)
         return nullptr;
     const NodeList& siblings = p->getChildren();
-    for (std::size_t i = p->indexOfChild(this) + 1; i < siblings.size(); ++i)
+    std::size_t at = p->indexOfChild(this);
+    if (at >= siblings.size())
+        return nullptr;
+    for (std::size_t i = at + 1; i < siblings.size(); ++i)
         if (isPublished(siblings[i]))
             return siblings[i];
     return nullptr;
