@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 
 using namespace uipref_test;
 using tarnwick::preference::FtpPage;
@@ -100,6 +102,8 @@ TEST_F(PreferenceTest, TheDialogOpensShowingEveryPageNameAndPageWhole)
         QWidget* control = dialog_->getCurrentPage()->getControl();
         EXPECT_GE(control->width(), std::min(control->sizeHint().width(), screen.width() - tree->width()));
         EXPECT_GE(control->height(), std::min(control->sizeHint().height(), screen.height() / 2));
+        for (auto* table : control->findChildren<QTableView*>())
+            EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
     }
     EXPECT_LE(dialog_->getShell()->width(), screen.width());
     EXPECT_LE(dialog_->getShell()->height(), screen.height());

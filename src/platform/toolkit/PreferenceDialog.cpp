@@ -6,11 +6,15 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QScreen>
 #include <QStyle>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -177,6 +181,18 @@ void PreferenceDialog::fitContents()
     if (auto* layout = shell_->layout())
         layout->activate();
     QSize wanted = shell_->size().expandedTo(shell_->sizeHint());
+    // A table's size hint ignores its columns: the width its columns lack is added.
+    if (QWidget* page = currentPage_ ? currentPage_->getControl() : nullptr) {
+        int lacking = 0;
+        for (auto* table : page->findChildren<QTableView*>()) {
+            int needed = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                         (table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0) +
+                         (table->verticalScrollBar()->isVisible() ? table->verticalScrollBar()->width() : 0);
+            lacking = std::max(lacking, needed - table->width());
+        }
+        if (lacking > 0)
+            wanted.setWidth(std::max(wanted.width(), shell_->width() + lacking));
+    }
     if (QScreen* screen = shell_->screen())
         wanted = wanted.boundedTo(screen->availableGeometry().size());
     if (wanted != shell_->size())
