@@ -97,17 +97,19 @@ TEST_F(UiTreeTest, NothingTypedAfterADeleteReachesTheDeletedNode)
     boxes_.answer = ButtonYes;
     deleteItemAction().run();
     ASSERT_EQ(viewer().findItem(platform::toolkit::Element(c)), nullptr);
-    // The editors show the tree's new selection, or nothing and take nothing.
+    // The editors show the tree's new selection and take what is typed for it; with none
+    // they are empty and take nothing.
     NodePtr shown = getSelectedNode();
-    EXPECT_NE(extends::tree::editedNode(), c);
-    if (window_->bodyField->isEnabled())
+    EXPECT_EQ(extends::tree::editedNode(), shown);
+    if (shown) {
+        EXPECT_EQ(window_->titleField->text().toStdString(), shown->toString());
         typeInto(window_->bodyField, "typed after the delete");
+        EXPECT_EQ(rowBody(shown->record), "typed after the delete");
+    } else {
+        EXPECT_FALSE(window_->bodyField->isEnabled());
+    }
     EXPECT_EQ(rowBody(c->record), "Body of C");
     EXPECT_EQ(compileHtmlAction().getText().find(": C"), std::string::npos) << compileHtmlAction().getText();
-    if (shown)
-        EXPECT_EQ(window_->titleField->text().toStdString(), shown->toString());
-    else
-        EXPECT_FALSE(window_->bodyField->isEnabled());
 }
 
 TEST_F(UiTreeTest, AnEditAfterBackIsStoredWhenMovingOnByKeyboardOrClosing)

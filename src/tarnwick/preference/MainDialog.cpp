@@ -33,7 +33,9 @@ MainDialog* g_shared = nullptr;
 // values are judged; the store keeps what it held before the dialog opened.
 std::string idsError(const GeneralPage& page, const platform::store::PreferenceStore& store)
 {
-    auto namesEntry = [](const std::string& id) { return isNumber(id) && id.size() < 19 && exists(db::entryTable(), "id", std::stoll(id)); };
+    auto namesEntry = [](const std::string& id) {
+        return isNumber(id) && id.size() < 19 && exists(db::entryTable(), "id", std::stoll(id));
+    };
     std::string about = StringFieldEditor::trimmed(page.aboutId->getStringValue());
     if (about != store.getString("aboutId") && !about.empty() && about != "0" && !namesEntry(about))
         return tr("error incorrect about page id") + " " + about;
