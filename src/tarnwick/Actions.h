@@ -17,9 +17,9 @@ namespace tarnwick {
 class SaveAction : public platform::toolkit::Action {
 public:
     SaveAction();
-    // Stores the node selected in the tree (saveCurrent).
+    // Stores the node the editors hold, which is the node selected in the tree (saveCurrent).
     void run() override;
-    // save of the node selected in the tree.
+    // save of the node the editors hold.
     virtual void saveCurrent();
     // Stores a dirty node after the save checks (insert or update) and reports on the status
     // line; true when it was stored. The tree's title editor, the Save button and the

@@ -13,6 +13,7 @@
 #include "platform/toolkit/ToolBarManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
@@ -20,6 +21,7 @@
 #include "tarnwick/db/authors/AuthorsTable.h"
 #include "tarnwick/db/sites/SitesTable.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/extends/MyMenuListener.h"
 #include "tarnwick/extends/tree/TreeViewerVantles.h"
 #include "tarnwick/preference/MainDialog.h"
@@ -139,10 +141,23 @@ bool MainWindow::close()
         }
         return false;
     }
+    if (!storeEditsBeforeClosing())
+        return false;
     if (db)
         db->close();
     subwindow::releasePreviewBrowser();
     return ApplicationWindow::close();
+}
+
+bool MainWindow::storeEditsBeforeClosing()
+{
+    db::tree::NodePtr held = editedNode.lock();
+    if (!getShell() || !held || !held->dirty || commands::save(held))
+        return true;
+    using namespace platform::toolkit;
+    int answer = openMessageBox(getShell(), IconWarning | ButtonYes | ButtonNo, "warning",
+                                held->toString() + " not saved\n" + tr("Close anyway and lose the changes?"));
+    return answer != ButtonNo;
 }
 
 void MainWindow::beginBusyOperation(std::function<void()> cancel)
@@ -292,8 +307,10 @@ QWidget* MainWindow::createContents(QWidget* parent)
         extends::tree::createTreeViewerVantles(*treeViewer);
         // A site switch reloads the root's children; the tree then shows the new site's.
         extends::sites::setTreeRefresher([viewer = treeViewer] {
-            if (viewer)
-                viewer->refresh();
+            if (!viewer)
+                return;
+            viewer->refresh();
+            extends::tree::afterSiteSwitch();
         });
         buildPreferenceManager();
         extends::MyMenuListener::getInstance().refresh();

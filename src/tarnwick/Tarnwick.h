@@ -21,6 +21,7 @@
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/sites/SitesGuiNode.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
+#include "tarnwick/db/tree/TreeGuiNodeFwd.h"
 #include "tarnwick/engine/OutputHooks.h"
 
 #include <QComboBox>
@@ -53,7 +54,9 @@ public:
     virtual void run();
     // Closes the database, releases the preview browser and disposes the shell; the Exit action
     // and the title bar both come here. While a long operation waits, it is cancelled first and
-    // the window closes once it has unwound (the result is then false: not closed yet).
+    // the window closes once it has unwound (the result is then false: not closed yet). A
+    // node the editors hold with unsaved edits is stored first; when that fails the user
+    // chooses to close anyway (the edit is lost) or to stay (false).
     bool close() override;
     platform::toolkit::StatusLineManager* getStatusLineManager() const override;
 
@@ -106,6 +109,9 @@ public:
     QPointer<platform::toolkit::TreeViewer> treeViewer;
     QPointer<QTreeView> treeControl;
     QPointer<platform::toolkit::TabFolder> tabFolder;
+    // The node the "Edit" tab's editors were filled from (initProperties); every edit goes to
+    // it, never to a node found by its title. Weak: a node dropped from the tree takes no edit.
+    std::weak_ptr<db::tree::TreeGuiNode> editedNode;
     // The editors of the "Edit" tab. titleLabel shows the title of the node the editors show;
     // the body-text hook writes into bodyField.
     QPointer<QPushButton> saveButton;
@@ -146,6 +152,9 @@ protected:
     std::unique_ptr<platform::toolkit::StatusLineManager> createStatusLineManager() override;
 
 private:
+    // The held node's unsaved edit is stored, or the user lets it go; false: stay open.
+    bool storeEditsBeforeClosing();
+
     // The list models live as long as the window (and the database, declared before them).
     std::unique_ptr<db::authors::AuthorsGuiNode> authors_;
     std::unique_ptr<db::templates::TemplatesGuiNode> templates_;

@@ -46,7 +46,8 @@ TEST_F(NodeCommands, ANewNodeIsInsertedThenUpdated)
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->dirty);
     EXPECT_EQ(rowTitle(entry->record), "[default entry]");
-    EXPECT_EQ(category->children.back(), entry);
+    // Where it will stand once stored: first, in the default descending order.
+    EXPECT_EQ(category->children.front(), entry);
     EXPECT_EQ(db::maxId(db::entryTable()), lastId);  // nothing stored by creating
 
     fill(entry, "Hello World", "hello world", "Some text");
@@ -142,6 +143,9 @@ TEST_F(NodeCommands, ABasenameThatNamesAnotherNodesFolderIsRefused)
         EXPECT_EQ(boxes.requests[0].title, c.basename);
         EXPECT_TRUE(node->dirty);
         EXPECT_EQ(hasId(node), c.stored);
+        // A held node that cannot be stored would refuse the next create.
+        if (!c.stored)
+            commands::deleteNode(node);
     }
     EXPECT_EQ(entryValue(rowId(other->record), "basename"), "other post");
 }
@@ -258,12 +262,14 @@ TEST_F(NodeCommands, CreateCommandsAddToTheRootOrTheClickedCategory)
     pointAtFreeSpace();
     createCategoryAction().run();
     ASSERT_EQ(root->children.size(), before + 1);
-    NodePtr category = root->children.back();
+    NodePtr category = root->children.front();
     EXPECT_EQ(rowTitle(category->record), "[default category]");
     EXPECT_TRUE(category->dirty);
     EXPECT_NE(viewer.findItem(platform::toolkit::Element(category)), nullptr);
     EXPECT_TRUE(viewer.isCellEditorActive());
     EXPECT_EQ(window->titleLabel->text().toStdString(), "[default category]");
+    // Unnamed, it cannot be stored: it would keep the selection.
+    commands::deleteNode(category);
 
     // Clicked on a stored category: an entry below it. A page needs a category that holds pages.
     NodePtr blog = stored(root, "category", "blog");
@@ -271,6 +277,7 @@ TEST_F(NodeCommands, CreateCommandsAddToTheRootOrTheClickedCategory)
     createEntryAction().run();
     ASSERT_EQ(blog->children.size(), 1u);
     EXPECT_EQ(rowType(blog->children[0]->record), typeEntry);
+    commands::deleteNode(blog->children[0]);
     NodePtr pages = stored(root, "category", "pages");
     click(pages);
     createPageAction().run();

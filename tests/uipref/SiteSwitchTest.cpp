@@ -93,7 +93,9 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     EXPECT_EQ(cfg::siteStore()->getString("aboutId"), "0");
     EXPECT_EQ(dialog_->getMessageText(), tarnwick::tr("error incorrect about page id") + " 999");
 
-    // A later change of the General page lands in the new site's store.
+    // A later change of the General page lands in the new site's store (once the refused id
+    // is no longer in its field: OK stores nothing while it is).
+    type(GeneralPage::current()->aboutId->getTextControl(), "0");
     type(GeneralPage::current()->siteName->getTextControl(), "Two");
     dialog_->buttonPressed(tarnwick::preference::MainDialog::OK_ID);
     cfg::PreferenceStore newSite(tarnwick::siteFilePath("2"));

@@ -139,6 +139,9 @@ TEST_F(UiTreeTest, ActionStatesFollowTheNodeAndThePlacePressed)
     setRowBody(c->record, "");
     refreshActions();
     EXPECT_FALSE(saveAction().isEnabled());
+    // Left dirty without a body, C could not be stored and would stay selected.
+    setRowBody(c->record, "Body of C");
+    c->dirty = false;
 
     // While an upload runs, Upload stays disabled whatever is pressed.
     {

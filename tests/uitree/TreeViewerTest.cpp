@@ -88,16 +88,16 @@ TEST_F(UiTreeTest, SelectingANodeFillsTheEditorsAndTheStatusLine)
     EXPECT_TRUE(window_->aboutIdField->isEnabled());
     EXPECT_NE(statusText().find("\tPosts: 5\t\tbelongto: '"), std::string::npos) << statusText();
 
-    // A keyboard selection with the pointer outside the tree leaves the editors as they were,
-    // and typing then reaches neither node.
+    // A keyboard selection with the pointer outside the tree fills the editors too, and
+    // typing then reaches the node selected.
     NodePtr d = node("D");
     selectByKeyboard(d);
     EXPECT_EQ(getSelectedNode(), d);
-    EXPECT_EQ(window_->titleLabel->text(), "Blog");
-    QTest::keyClicks(window_->keywordsField, "lost");
-    EXPECT_EQ(rowKeywords(d->record), "");
+    EXPECT_EQ(window_->titleLabel->text(), "D");
+    QTest::keyClicks(window_->keywordsField, "kept");
+    EXPECT_EQ(rowKeywords(d->record), "kept");
     EXPECT_EQ(rowKeywords(node("Blog")->record), "");
-    EXPECT_FALSE(d->dirty);
+    EXPECT_TRUE(d->dirty);
 }
 
 TEST_F(UiTreeTest, TitleEditorOpensOnF2AndStoresARealRenameAtOnce)

@@ -6,9 +6,15 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -150,6 +156,49 @@ void PreferenceDialog::selectItemOf(const std::shared_ptr<PreferenceNode>& node)
     }
 }
 
+bool PreferenceDialog::revealPage(const std::shared_ptr<PreferenceNode>& node)
+{
+    if (!showPage(node))
+        return false;
+    for (const auto& [item, n] : nodesByItem_) {
+        if (n == node) {
+            QSignalBlocker block(tree_);
+            tree_->setCurrentItem(item);
+        }
+    }
+    return true;
+}
+
+void PreferenceDialog::fitContents()
+{
+    if (!shell_ || !tree_)
+        return;
+    // The widest page name with its indentation, icon and margins, and room for a scroll bar.
+    int names = static_cast<QAbstractItemView*>(tree_)->sizeHintForColumn(0) + 2 * tree_->frameWidth() +
+                tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    if (tree_->minimumWidth() < names)
+        tree_->setMinimumWidth(names);
+    if (auto* layout = shell_->layout())
+        layout->activate();
+    QSize wanted = shell_->size().expandedTo(shell_->sizeHint());
+    // A table's size hint ignores its columns: the width its columns lack is added.
+    if (QWidget* page = currentPage_ ? currentPage_->getControl() : nullptr) {
+        int lacking = 0;
+        for (auto* table : page->findChildren<QTableView*>()) {
+            int needed = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                         (table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0) +
+                         (table->verticalScrollBar()->isVisible() ? table->verticalScrollBar()->width() : 0);
+            lacking = std::max(lacking, needed - table->width());
+        }
+        if (lacking > 0)
+            wanted.setWidth(std::max(wanted.width(), shell_->width() + lacking));
+    }
+    if (QScreen* screen = shell_->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    if (wanted != shell_->size())
+        shell_->resize(wanted);
+}
+
 bool PreferenceDialog::showPage(const std::shared_ptr<PreferenceNode>& node)
 {
     if (!node || !shell_)
@@ -174,6 +223,7 @@ bool PreferenceDialog::showPage(const std::shared_ptr<PreferenceNode>& node)
     currentPage_ = page.get();
     updateMessage();
     updateButtons();
+    fitContents();
     return true;
 }
 
@@ -251,9 +301,16 @@ void PreferenceDialog::okPressed()
     if (currentPage_ && !currentPage_->isValid())
         return;
     std::vector<std::shared_ptr<PreferencePage>> pages;
-    for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder))
-        if (node->getPage())
-            pages.push_back(node->getPage());
+    for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder)) {
+        if (!node->getPage())
+            continue;
+        // Storing the valid pages first would keep half of what the user confirmed.
+        if (!node->getPage()->isValid()) {
+            revealPage(node);
+            return;
+        }
+        pages.push_back(node->getPage());
+    }
     for (const auto& page : pages)
         if (!page->performOk())
             return;

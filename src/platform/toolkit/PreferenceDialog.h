@@ -6,7 +6,8 @@
 // create() builds the shell (configureShell, getShellStyle, the page tree, createButtonBar)
 // and shows the first page, whose page object the node makes then; open() runs it modally and
 // returns the return code when it has been closed. OK asks every page that was made to store
-// its values (performOk), then saves every page's store that has unsaved changes, and closes;
+// its values (performOk; only once every such page is valid), then saves every page's store
+// that has unsaved changes, and closes;
 // Cancel (also the close box and Escape) asks the pages' performCancel and closes. Closing lets
 // every page of the manager go (with its widgets) and disposes the shell; the object itself
 // may then only be destroyed. User-interface thread only; not copyable.
@@ -78,6 +79,9 @@ public:
 
     // The button bar's buttons: OK, Cancel, Help go to okPressed, cancelPressed, helpPressed.
     virtual void buttonPressed(int id);
+    // Shows the node's page in front (its item selected); false when the shown page may not
+    // be left.
+    bool revealPage(const std::shared_ptr<PreferenceNode>& node);
 
 protected:
     virtual void configureShell(QDialog& shell);
@@ -87,6 +91,8 @@ protected:
     virtual QWidget* createButtonBar(QWidget* parent);
     // A push button of the bar, registered under its id (the caller places it).
     QPushButton* createButton(QWidget* parent, int id, const std::string& label, bool defaultButton);
+    // Stores nothing while a page that was made is invalid: that page comes to the front with
+    // its error, and the dialog stays open.
     virtual void okPressed();
     virtual void cancelPressed();
     virtual void helpPressed() {}
@@ -94,6 +100,9 @@ protected:
 private:
     friend class PreferenceDialogShell;
     void fillTree();
+    // Grows the shell, within the screen, until every page name of the tree and the shown page
+    // fit without scroll bars; it never shrinks what the user made larger.
+    void fitContents();
     void selectItemOf(const std::shared_ptr<PreferenceNode>& node);
 
     QPointer<QWidget> parentShell_;

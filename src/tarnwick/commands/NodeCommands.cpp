@@ -6,6 +6,7 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
+#include "tarnwick/db/Settings.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/db/tree/TreeInsert.h"
@@ -16,6 +17,7 @@
 #include "tarnwick/ui/History.h"
 #include "tarnwick/ui/TreeSelection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -55,6 +57,17 @@ NodePtr parentFor(NodeKind kind)
     return getSelectedNode();
 }
 
+// Once stored, a new node's order id is the highest of its siblings (it is its new row id):
+// it goes where the tree will list it after a restart, so the tree never reorders itself.
+void placeAsStored(TreeGuiNode& parent, const NodePtr& child)
+{
+    auto& list = parent.children;
+    auto at = std::find(list.begin(), list.end(), child);
+    if (at == list.end() || !db::settings().isDescending())
+        return;
+    std::rotate(list.begin(), at, at + 1);
+}
+
 }  // namespace
 
 std::string statusText(const std::string& messageKey, const TreeGuiNode& node)
@@ -79,6 +92,10 @@ NodePtr createChild(const NodePtr& parent, NodeKind kind)
 {
     if (!parent)
         return {};
+    // The node the editors hold is stored first: once the new node is shown, its edit would
+    // have no road left to the database.
+    if (!extends::tree::storeEditedNode())
+        return {};
     NodePtr child;
     switch (kind) {
     case NodeKind::Category:
@@ -91,11 +108,17 @@ NodePtr createChild(const NodePtr& parent, NodeKind kind)
         child = parent->createDefaultPage();
         break;
     }
+    placeAsStored(*parent, child);
     if (auto* viewer = contentTreeViewer()) {
         viewer->refresh(Element(parent));
+        // The new node is the selection and the editors' node, so typing, Save and the next
+        // selection change all reach it.
+        selectNode(pathOfNode(child));
+        extends::tree::runSelectionRoad(true);
         viewer->editElement(Element(child), 0);
+    } else {
+        extends::tree::initProperties(child);
     }
-    extends::tree::initProperties(child);
     return child;
 }
 
@@ -131,7 +154,7 @@ bool save(const NodePtr& node)
     }
 }
 
-void saveCurrent() { save(getSelectedNode()); }
+void saveCurrent() { save(extends::tree::editedNode()); }
 
 NodePtr selectedScope()
 {
@@ -162,6 +185,12 @@ void deleteNode(NodePtr node)
         if (MainWindow* window = mainWindow())
             window->cancelBusyOperation();
         historyRemove(node);
+        // The editors let the node go unsaved: what they hold of it has no row to reach.
+        for (NodePtr held = extends::tree::editedNode(); held; held = held->parentNode())
+            if (held == node) {
+                extends::tree::clearProperties();
+                break;
+            }
         if (NodePtr parent = node->parentNode()) {
             parent->removeChild(node);
             if (auto* viewer = contentTreeViewer())
@@ -169,6 +198,9 @@ void deleteNode(NodePtr node)
             if (parent->children.empty())
                 save(parent);
         }
+        // Whatever the tree selects now (or nothing) is what the editors and actions show.
+        if (contentTreeViewer())
+            extends::tree::runSelectionRoad(true);
         setStatus(statusText(type + " deleted ok", *node));
     } catch (const std::exception& e) {
         config::logger().error("DeleteItem catch {}", e.what());

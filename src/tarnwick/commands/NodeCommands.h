@@ -26,15 +26,17 @@ std::string statusText(const std::string& messageKey, const TreeGuiNode& node);
 // The create commands: without an author row the preference dialog opens instead; otherwise
 // the parent is chosen from the selection and the last cursor location, and createChild runs.
 void createNode(NodeKind kind);
-// A new unsaved, dirty child of the kind, appended to the parent, shown in the tree with its
-// title editor started and filled into the editors. Returns it (null when none was made).
+// A new unsaved, dirty child of the kind, placed among the parent's children where it will
+// stand once stored, selected in the tree, held by the editors, with its title editor started.
+// The node the editors held is stored first when dirty; when that fails, nothing is made.
+// Returns the child (null when none was made).
 NodePtr createChild(const NodePtr& parent, NodeKind kind);
 
 // Stores a dirty node after the save checks: inserts a new one (its id and order id become
 // the new row id) or updates a stored one. A basename that another row of the site uses is
 // refused with an error box. True when the node was stored.
 bool save(const NodePtr& node);
-// save of the node selected in the tree.
+// save of the node the editors hold (the node selected in the tree).
 void saveCurrent();
 
 // The node the compile and upload commands work on: the node selected in the tree when a tree
@@ -44,7 +46,8 @@ NodePtr selectedScope();
 
 // Deletes the node: a stored one after a Yes to the confirmation box and only when its row is
 // deleted; an unstored one at once. It leaves the history, its parent's children and the tree;
-// a parent left without children is saved when dirty.
+// a parent left without children is saved when dirty. The editors let it go unsaved, and
+// then follow the tree's new selection.
 // Takes the node by value: it is often an element of the very list it leaves.
 void deleteNode(NodePtr node);
 

@@ -8,6 +8,7 @@
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/extends/tree/TreeViewerVantles.h"
 #include "tarnwick/utils/PageData.h"
 #include "tarnwick/ui/TreeSelection.h"
 
@@ -214,12 +215,9 @@ void applyFooterContentPoweredEnd(const std::string& text, const NodePtr& node)
 
 void NodeModifyListener::modifyText(platform::toolkit::ModifyEvent& event)
 {
-    NodePtr node = getSelectedNode();
-    MainWindow* window = mainWindow();
-    if (!node || !window || !window->titleLabel)
-        return;
-    // The editors show another node (or the root, whose display title is the site name).
-    if (node->toString() != window->titleLabel->text().toStdString())
+    // The node the editors were filled from; the root stands for the site and takes no edit.
+    NodePtr node = tree::editedNode();
+    if (!node || node->isRoot())
         return;
     std::string applied;
     if (check(event.widget, value(event.widget), applied))

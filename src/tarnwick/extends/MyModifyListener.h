@@ -1,9 +1,8 @@
 // The modify listeners of the "Edit" tab's editors: each change of an editor, typed or set
-// from code, is copied at once into the selected node's record, so the record is always what
-// the user sees; the node is then dirty until the Save command or the next selection stores
-// it. A listener writes only while the selected node's display title equals the text of the
-// main window's titleLabel (the editors show that node); for the root, whose display title is
-// the site name, it never does.
+// from code, is copied at once into the record of the node the editors were filled from
+// (MainWindow::editedNode, recorded by initProperties), so the record is always what the user
+// sees; the node is then dirty until the Save command or the next selection stores it. With no
+// node held, or the root (which stands for the site), nothing is written.
 //
 // The apply functions take the editor's value and the node: a value equal to the one it is
 // compared with (the node's own value, or for inherited properties the value the node
@@ -46,8 +45,8 @@ void applyFooterContentPoweredEnd(const std::string& text, const NodePtr& node);
 // Enables the Save action and button and sets the node's dirty flag (its label turns red).
 void markDirty(const NodePtr& node);
 
-// The modify operation shared by all editors: the selected node, the titleLabel test, the
-// editor's value, its check, then apply.
+// The modify operation shared by all editors: the held node, the editor's value, its check,
+// then apply.
 class NodeModifyListener : public platform::toolkit::ModifyListener {
 public:
     void modifyText(platform::toolkit::ModifyEvent& event) override;

@@ -1,5 +1,6 @@
 #include "tarnwick/preference/GeneralPage.h"
 
+#include "corvel/text/Blank.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
@@ -151,7 +152,7 @@ void GeneralPage::aboutIdChanged(const std::string& value)
 void GeneralPage::stickyIdChanged(const std::string& value)
 {
     std::string text = value;
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    std::erase_if(text, corvel::text::isBlank);
     setStatus("sticky id changed to", text);
     auto root = db::tree::rootNode();
     if (text.empty()) {

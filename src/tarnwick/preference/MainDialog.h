@@ -45,6 +45,9 @@ public:
     virtual bool showInfo(const std::string& message, const std::string& title);
     // The program's home page in the web browser.
     virtual void openHelp();
+    // Every field-editor page already made stores its values into its store (a site switch
+    // does this while the store is still the active site's).
+    void storePendingValues();
 
 protected:
     void configureShell(QDialog& shell) override;
@@ -52,6 +55,10 @@ protected:
     Qt::WindowFlags getShellStyle() const override;
     // Home at the left, then free space, then OK and Cancel.
     QWidget* createButtonBar(QWidget* parent) override;
+    // Also refused while the General page holds an about page id or sticky post ids that name
+    // no entry of the active site: that page comes to the front with the error, nothing is
+    // stored, and the dialog stays open.
+    void okPressed() override;
 };
 
 }  // namespace tarnwick::preference

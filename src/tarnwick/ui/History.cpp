@@ -88,6 +88,12 @@ void historyRemove(const NodePtr& node)
         h.position = std::max(static_cast<int>(h.entries.size()) - 1, 0);
 }
 
+void historyClear()
+{
+    history().entries.clear();
+    history().position = 0;
+}
+
 bool canBack() { return history().position > 0; }
 
 bool canForward()
@@ -123,9 +129,10 @@ void runHistoryStep(bool forward)
     if (forward ? !canForward() : !canBack())
         return;
     TreePath path = forward ? historyForward() : historyBack();
-    if (NodePtr node = nodeOfPath(path)) {
+    if (nodeOfPath(path)) {
         selectNode(path);
-        extends::tree::initProperties(node);
+        if (!extends::tree::runSelectionRoad(false))
+            forward ? historyBack() : historyForward();
     }
     backAction().setEnabled(canBack());
     forwardAction().setEnabled(canForward());

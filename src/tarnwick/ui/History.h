@@ -24,6 +24,8 @@ db::tree::NodePtr historyLastNode();
 // Takes out every entry whose node is this node; a position past the end moves to the last
 // entry.
 void historyRemove(const db::tree::NodePtr& node);
+// Empties the history (a site switch: its entries lead into the other site).
+void historyClear();
 bool canBack();
 bool canForward();
 // Moves the position one entry back (forward) and answers that entry; empty when it cannot.
@@ -32,8 +34,9 @@ TreePath historyForward();
 std::size_t historySize();
 int historyPosition();
 
-// The Back and Forward commands: select the entry one step back (forward) in the tree, fill
-// the editors from its node and set the two actions' states. Adds no entry; saves nothing.
+// The Back and Forward commands: select the entry one step back (forward) in the tree and run
+// the selection road for it (the node the editors held is stored when dirty; when that fails
+// the step is undone), then set the two actions' states. Adds no entry.
 void runHistoryStep(bool forward);
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #include "tarnwick/extends/sites/SitesCellModifier.h"
 
 #include "tarnwick/Tarnwick.h"
+#include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
@@ -9,6 +10,7 @@
 #include "tarnwick/db/sites/SitesTable.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/extends/tree/TreeViewerVantles.h"
 #include "tarnwick/preference/GeneralPage.h"
 #include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/preference/SitesPage.h"
@@ -65,12 +67,19 @@ bool SitesCellModifier::acceptText(const RowMap&, const std::string& property, c
 bool SitesCellModifier::beforeMarkChange(const RowMap& row)
 {
     MainWindow* window = mainWindow();
-    if (!window || !window->isBusy())
-        return true;
-    if (g_busyCanceller)
-        g_busyCanceller();
-    showMessage({"site not switched while an upload waits:", displayName(row)});
-    return false;
+    if (window && window->isBusy()) {
+        if (g_busyCanceller)
+            g_busyCanceller();
+        showMessage({"site not switched while an upload waits:", displayName(row)});
+        return false;
+    }
+    // The edit the window holds belongs to the active site: stored there first, or no switch.
+    db::tree::NodePtr held = tree::editedNode();
+    if (held && held->dirty && !commands::save(held)) {
+        showMessage({"site not switched:", held->toString(), "not saved"});
+        return false;
+    }
+    return true;
 }
 
 void SitesCellModifier::afterMarkChange()
@@ -81,10 +90,10 @@ void SitesCellModifier::afterMarkChange()
     std::string id = getField(*marked, "id");
     if (id == config::getLastSiteId())
         return;
-    // The General page's checks look into the active site's entries: its values are stored
-    // while that is still the site they belong to.
-    if (auto* general = tarnwick::preference::GeneralPage::current())
-        general->performOk();
+    // What the dialog's pages hold and have not stored yet belongs to the active site (and the
+    // General page's checks look into its entries): stored while it is still that site.
+    if (auto* dialog = tarnwick::preference::MainDialog::shared())
+        dialog->storePendingValues();
     config::setLastSiteId(id);
     // The settings file of a site is the one the start-up reads for it (not a path from the
     // table, which may come from another machine).

@@ -23,8 +23,11 @@ protected:
     const char* className() const override { return "tarnwick.extends.sites.SitesCellModifier.SitesCellModifier"; }
     const char* shortName() const override { return "SitesCellModifier"; }
     bool acceptText(const RowMap& row, const std::string& property, const std::string& newValue) override;
+    // No mark changes while an upload waits; the node the window's editors hold is stored
+    // first when dirty, and a failed store refuses the change (the active site stays).
     bool beforeMarkChange(const RowMap& row) override;
-    // Switches to the marked site when it is not the active one.
+    // Switches to the marked site when it is not the active one, after the open dialog's
+    // pages have stored their pending values into the active site's store.
     void afterMarkChange() override;
 };
 

@@ -6,6 +6,7 @@
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
+#include "tarnwick/extends/tree/TreeViewerVantles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +40,9 @@ void TreeCellModifier::modify(const Element& element, const std::string& propert
     if (title.empty())
         return;
     setField(node->record, property, title);
-    if (MainWindow* window = mainWindow()) {
+    // The editors follow only when they hold this node: their listeners write into the node
+    // they hold, so showing another node's title there would rename that one.
+    if (MainWindow* window = mainWindow(); window && node == editedNode()) {
         if (window->titleLabel)
             window->titleLabel->setText(QString::fromStdString(title));
         if (window->titleField)

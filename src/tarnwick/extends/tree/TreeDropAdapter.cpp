@@ -4,6 +4,7 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/extends/tree/TreeDragSourceListener.h"
+#include "tarnwick/extends/tree/TreeViewerVantles.h"
 #include "tarnwick/ui/TreeSelection.h"
 
 #include <memory>
@@ -129,6 +130,8 @@ bool TreeDropAdapter::performDrop(const std::string&)
         }
         bool stored = parent->reorderChild(source, position);
         viewer.refresh(Element(parent));
+        // A refresh may drop the selection without a word: the editors follow the tree.
+        runSelectionRoad(true);
         if (!stored)
             showError(source->toString() + " not moved", "error");
         return stored;
@@ -146,6 +149,7 @@ bool TreeDropAdapter::performDrop(const std::string&)
         if (former)
             viewer.refresh(Element(former));
         viewer.refresh(Element(source));
+        runSelectionRoad(true);
         return true;
     }
     return true;

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnwick::extends::tree {
 
@@ -70,6 +71,23 @@ void enable(const QPointer<Field>& field, bool enabled)
 
 std::string lowerCased(const std::string& text) { return QString::fromStdString(text).toLower().toStdString(); }
 
+bool followSelection(bool recordHistory);
+
+// Every editor of the "Edit" tab that shows a value of the node.
+std::vector<QWidget*> editors(const MainWindow& w)
+{
+    std::vector<QWidget*> all;
+    for (QWidget* editor : std::initializer_list<QWidget*>{
+             w.titleField, w.bodyField, w.keywordsField, w.basenameField, w.statusCombo, w.authorCombo,
+             w.templateCombo, w.descriptionField, w.linksField, w.navField, w.htmlHeadEndField,
+             w.headerInnerEndField, w.entryBodyTopField, w.entryBodyCenterField, w.entryBodyEndField,
+             w.betaColumnsLeftEndField, w.betaColumnsRightEndField, w.footerContentEndField,
+             w.footerContentPoweredEndField, w.aboutIdField, w.stickyIdField})
+        if (editor)
+            all.push_back(editor);
+    return all;
+}
+
 }  // namespace
 
 void createTreeViewerVantles(TreeViewer& viewer)
@@ -84,6 +102,8 @@ void createTreeViewerVantles(TreeViewer& viewer)
         setupCellEditing(viewer);
         setupContextMenu(viewer);
         setupDragAndDrop(viewer);
+        // Nothing is selected yet: nothing typed may seem to be kept.
+        clearProperties();
     } catch (const std::exception& e) {
         traceError("createTreeViewerVantles catch", e.what());
     }
@@ -144,65 +164,89 @@ void onTreeDoubleClick()
 
 void onTreeMouseDown()
 {
+    if (!mainWindow())
+        return;
+    recordCursorLocation();
+    runSelectionRoad(true);
+}
+
+bool runSelectionRoad(bool recordHistory)
+{
     try {
-        MainWindow* window = mainWindow();
-        if (!window)
-            return;
-        recordCursorLocation();
-        TreeItem* item = itemUnderLastCursor();
-        NodePtr node = getSelectedNode();
-        updateActions(node);
-        if (!node)
-            return;
-        if (!checkLastTreePath(getSelectedPath()))
-            return;
-        historyAdd(getSelectedPath());
-        std::string status = getStatus(node);
-        int tab = window->tabFolder ? window->tabFolder->currentIndex() : 0;
-        if (tab == 0) {
-            if (!item)
-                return;
-            initProperties(node);
-            setStatus(status);
-        } else if (tab == 1) {
-            NodePtr pageOf = item ? node : db::tree::rootNode();
-            std::string why = pageOf ? subwindow::noPageReason(*pageOf) : std::string("no page");
-            if (why.empty()) {
-                std::string address = subwindow::fileUrl(*getOutputFile(*pageOf));
-                if (address == subwindow::currentBrowserUrl())
-                    return;
-                subwindow::navigateTo(address);
-                setStatus(status + "\t\tNaviagte to: " + address);
-            } else {
-                subwindow::clearPreview();
-                setStatus(why + "\t" + status);
-            }
-        } else if (tab == 2) {
-            std::string body = nodeBody(*node);
-            if (!body.empty() && window->sourceView)
-                window->sourceView->setPlainText(
-                    QString::fromStdString(convert::Convert::markdownToHtml(body, convert::Convert::NoHeader)));
-        }
+        return followSelection(recordHistory);
     } catch (const std::exception& e) {
         config::logger().error("onTreeMouseDown catch {}", e.what());
+        return false;
     }
 }
+
+namespace {
+
+bool followSelection(bool recordHistory)
+{
+    MainWindow* window = mainWindow();
+    if (!window)
+        return false;
+    TreeItem* item = itemUnderLastCursor();
+    NodePtr node = getSelectedNode();
+    bool changed = node != editedNode();
+    if (changed && !checkLastTreePath(getSelectedPath())) {
+        updateActions(editedNode());
+        return false;
+    }
+    if (!node) {
+        clearProperties();
+        updateActions(nullptr);
+        return true;
+    }
+    if (recordHistory)
+        historyAdd(getSelectedPath());
+    // The editors always show the selected node, whichever tab is in front: what is typed
+    // there later must reach the node the tree shows.
+    if (changed)
+        initProperties(node);
+    updateActions(node);
+    std::string status = getStatus(node);
+    int tab = window->tabFolder ? window->tabFolder->currentIndex() : 0;
+    if (tab == 0) {
+        setStatus(status);
+    } else if (tab == 1) {
+        NodePtr pageOf = item ? node : db::tree::rootNode();
+        std::string why = pageOf ? subwindow::noPageReason(*pageOf) : std::string("no page");
+        if (why.empty()) {
+            std::string address = subwindow::fileUrl(*getOutputFile(*pageOf));
+            if (address == subwindow::currentBrowserUrl())
+                return true;
+            subwindow::navigateTo(address);
+            setStatus(status + "\t\tNaviagte to: " + address);
+        } else {
+            subwindow::clearPreview();
+            setStatus(why + "\t" + status);
+        }
+    } else if (tab == 2) {
+        std::string body = nodeBody(*node);
+        if (!body.empty() && window->sourceView)
+            window->sourceView->setPlainText(
+                QString::fromStdString(convert::Convert::markdownToHtml(body, convert::Convert::NoHeader)));
+    }
+    return true;
+}
+
+}  // namespace
 
 bool checkLastTreePath(const TreePath& path)
 {
     NodePtr pathNode = nodeOfPath(path);
     try {
-        if (path.empty() || !historyIsNew(path))
+        NodePtr held = editedNode();
+        if (!held || held == pathNode || !held->dirty)
             return true;
-        NodePtr last = historyLastNode();
-        if (!last || !last->dirty)
+        traceOut(held->toString(), "is dirty, save now");
+        if (saveAction().save(held))
             return true;
-        traceOut(last->toString(), "is dirty, save now");
-        if (saveAction().save(last))
-            return true;
-        selectNode(historyLast());
-        initProperties(last);
-        showWarning(last->toString() + " not saved", "warning");
+        // The held node stays selected and shown: its edit is still only in memory.
+        selectNode(pathOfNode(held));
+        showWarning(held->toString() + " not saved", "warning");
         return false;
     } catch (const std::exception& e) {
         config::logger().error("checkLastTreePath catch {}, node: {}", e.what(), pathNode ? pathNode->toString() : std::string());
@@ -210,12 +254,57 @@ bool checkLastTreePath(const TreePath& path)
     }
 }
 
+bool storeEditedNode() { return checkLastTreePath(TreePath()); }
+
+NodePtr editedNode()
+{
+    MainWindow* window = mainWindow();
+    return window ? window->editedNode.lock() : nullptr;
+}
+
+void clearProperties()
+{
+    MainWindow* window = mainWindow();
+    if (!window)
+        return;
+    // Let go first: emptying the fields runs their listeners, which must reach no node.
+    window->editedNode.reset();
+    if (window->titleLabel)
+        window->titleLabel->setText(QString::fromStdString(tr("Properties") + ":"));
+    for (QWidget* editor : editors(*window)) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            platform::toolkit::setText(line, "");
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(editor))
+            platform::toolkit::setText(text, "");
+        editor->setEnabled(false);
+    }
+    if (window->saveButton)
+        window->saveButton->setEnabled(false);
+}
+
+void afterSiteSwitch()
+{
+    clearProperties();
+    historyClear();
+    runSelectionRoad(false);
+    backAction().setEnabled(canBack());
+    forwardAction().setEnabled(canForward());
+}
+
 void initProperties(const NodePtr& node)
 {
     MainWindow* window = mainWindow();
-    if (!window || !node)
+    if (!window)
         return;
+    if (!node) {
+        clearProperties();
+        return;
+    }
     try {
+        // Held before the first field is set: the fields' listeners write into this node.
+        window->editedNode = node;
+        for (QWidget* editor : editors(*window))
+            editor->setEnabled(true);
         const RowMap& record = node->record;
         std::string title = rowTitle(record);
         if (window->titleLabel)
@@ -308,7 +397,8 @@ bool ensureBasename(const NodePtr& node)
     if (rowBasename(node->record).empty() && isValidBasename(title)) {
         std::string basename = lowerCased(title);
         setRowBasename(node->record, basename);
-        if (MainWindow* window = mainWindow())
+        // Only the editors' own node is shown there: the field's listener writes into it.
+        if (MainWindow* window = mainWindow(); window && node == editedNode())
             show(window->basenameField, basename);
         return true;
     }
@@ -317,9 +407,7 @@ bool ensureBasename(const NodePtr& node)
 
 bool onSaveButton()
 {
-    MainWindow* window = mainWindow();
-    NodePtr node = getSelectedNode();
-    if (!window || !node || !window->titleLabel || node->toString() != window->titleLabel->text().toStdString())
+    if (!editedNode())
         return false;
     saveAction().saveCurrent();
     return true;

@@ -23,14 +23,31 @@ void setupContextMenu(platform::toolkit::TreeViewer& viewer);
 void handleTreeEvent(platform::toolkit::TreeEvent& event);
 // Expands a collapsed selected item (collapsing its siblings) or collapses an expanded one.
 void onTreeDoubleClick();
-// The selection road.
+// The tree's mouse and selection events: the last cursor location, then the selection road.
 void onTreeMouseDown();
-// Stores the previously selected node when it is dirty and `path` leads to another node; when
-// that fails the old node is selected again with a warning, and the answer is false.
+// The one selection road, for every change of the tree's selection (mouse, keyboard, Back and
+// Forward, create, delete): when the tree selects another node than the editors hold, the held
+// node is stored when dirty (a failure selects it again with a warning, and the answer is
+// false); then the editors are filled from the selected node, or emptied and disabled when
+// none is selected, and the actions follow. `recordHistory` false for a walk through the
+// history, which adds no entry.
+bool runSelectionRoad(bool recordHistory = true);
+// Stores the node the editors hold when it is dirty and `path` leads to another node; when
+// that fails the held node is selected again with a warning, and the answer is false.
 bool checkLastTreePath(const platform::toolkit::TreePath& path);
+// checkLastTreePath for a change that leaves the held node whatever comes next.
+bool storeEditedNode();
 
-// Fills every editor of the "Edit" tab from the node; each editor's modify listener runs.
+// The node the editors were filled from, or null (none, or gone).
+db::tree::NodePtr editedNode();
+// Fills every editor of the "Edit" tab from the node, which the editors then hold; each
+// editor's modify listener runs. A null node empties them (clearProperties).
 void initProperties(const db::tree::NodePtr& node);
+// The editors hold no node: emptied and disabled, without storing what they held.
+void clearProperties();
+// After a site switch: the old site's node is let go unsaved (it was stored before), the
+// history is emptied, and the editors follow the tree's selection of the new site.
+void afterSiteSwitch();
 // "title\tID: ..\tType: ..\tCreated: ..\tModified: ..\tOrder: ..[\tPosts: n]\t\tbelongto: '..'";
 // the title alone for an unstored node; empty for none.
 std::string getStatus(const db::tree::NodePtr& node);
@@ -38,7 +55,7 @@ std::string getStatus(const db::tree::NodePtr& node);
 bool validateForSave(const db::tree::NodePtr& node);
 // An empty basename becomes the lower-cased title when that is a valid basename.
 bool ensureBasename(const db::tree::NodePtr& node);
-// The "&Save" button: stores the selected node when the editors show it.
+// The "&Save" button: stores the node the editors hold.
 bool onSaveButton();
 
 }  // namespace tarnwick::extends::tree
