@@ -1,16 +1,19 @@
-// Compiles a generated site and reports pages per second and peak memory.
+// Compiles generated sites and reports pages per second, processor time and memory.
 //
 //   bench_compile [categories entries-per-category] ...
 //
-// Each size given (by default 100 x 100 and 200 x 100) is generated in a child process with
-// its own temporary data folder: categories with entries whose Markdown bodies are about
-// 2 KB each, stored through the real database (not timed). The timed part is what the
-// Compile command does for the whole site: the home page, then every page below the root,
-// written into the empty output folder. The children compile in turn, five rounds, and each
-// size reports its best round (other programs on a shared machine only ever add time), in
-// wall-clock and processor time, then one compile over the pages already there, as a second
-// Compile does. Last comes the growth: the processor time of each size against the first
-// (linear growth: twice the entries, about twice the time).
+// Each size given (by default 100 x 100, 200 x 100, and the same 5,000 entries in two shapes,
+// 50 x 100 and 1 x 5,000) is generated in a child process with its own temporary data
+// folder: categories with entries whose Markdown bodies are about 2 KB each, stored through
+// the real database (not timed). The timed part is what the Compile command does for the
+// whole site: the home page, then every page below the root, written into the empty output
+// folder, then once more over the pages it wrote, as a second Compile does. The children
+// compile in turn, five rounds, and each size reports its best round of each kind (other
+// programs on a shared machine only ever add time), in wall-clock and processor time, and
+// the peak memory (resident set) of its fresh compiles. Last come the comparisons: the
+// processor time of each size against the first (linear growth: twice the entries, about
+// twice the time), and of two shapes of the same number of entries against each other
+// (memory and time alike).
 #include "corvel/database/sqlite/Cursor.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/compileHtml/Utils.h"
@@ -24,15 +27,18 @@
 #include "tarnwick/db/tree/TreeInsert.h"
 #include "tarnwick/utils/Fields.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,11 +102,33 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// A line "name:   123 kB" of /proc/self/status, in kilobytes; 0 when absent.
+long statusKilobytes(const std::string& name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, name.size() + 1, name + ":") == 0)
+            return std::atol(line.c_str() + name.size() + 1);
+    return 0;
+}
+
+// Starts a new peak of the resident set, from what is resident now (memory freed before is
+// given back first, so that the site's generation does not count).
+void resetPeakMemory()
+{
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 struct Timing {
     double wall = 0;
     double cpu = 0;
     int built = 0;
     int failed = 0;
+    // Resident set before the compile and its peak during it.
+    long startKilobytes = 0;
+    long peakKilobytes = 0;
 };
 
 // A generated site in this process's own data folder, compiled on demand.
@@ -153,6 +181,8 @@ public:
                 if (entry.path().filename() != "css")
                     fs::remove_all(entry.path());
         NodePtr root = db::tree::makeRootNode();
+        resetPeakMemory();
+        long startKilobytes = statusKilobytes("VmRSS");
         auto start = std::chrono::steady_clock::now();
         double cpuStart = cpuSeconds();
         compileHtml::CompileCount count;
@@ -163,6 +193,8 @@ public:
         t.cpu = cpuSeconds() - cpuStart;
         t.built = count.built;
         t.failed = count.failed;
+        t.startKilobytes = startKilobytes;
+        t.peakKilobytes = statusKilobytes("VmHWM");
         return t;
     }
 
@@ -298,35 +330,57 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2)
         sizes.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1]));
     if (sizes.empty())
-        sizes = {{100, 100}, {200, 100}};
+        sizes = {{100, 100}, {200, 100}, {50, 100}, {1, 5000}};
 
     std::vector<std::unique_ptr<SiteProcess>> sites;
     for (auto [categories, entries] : sizes)
         sites.push_back(std::make_unique<SiteProcess>(categories, entries));
 
     constexpr int rounds = 5;
-    std::vector<Timing> best(sites.size());
+    std::vector<Timing> best(sites.size()), again(sites.size());
+    std::vector<double> peakMiB(sites.size(), 0.0);
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < sites.size(); ++i) {
+            // A fresh compile, then one over the pages it wrote, as a second Compile does.
             Timing t = sites[i]->compile(true);
-            if (t.failed != 0) {
-                std::printf("%d x %d: %d pages failed\n", sites[i]->categories, sites[i]->entries, t.failed);
+            Timing a = sites[i]->compile(false);
+            if (t.failed != 0 || a.failed != 0) {
+                std::printf("%d x %d: %d pages failed\n", sites[i]->categories, sites[i]->entries,
+                            t.failed != 0 ? t.failed : a.failed);
                 return 1;
             }
             if (round == 0 || t.cpu < best[i].cpu)
                 best[i] = t;
+            if (round == 0 || a.cpu < again[i].cpu)
+                again[i] = a;
+            peakMiB[i] = std::max(peakMiB[i], static_cast<double>(t.peakKilobytes) / 1024.0);
         }
     }
     for (std::size_t i = 0; i < sites.size(); ++i) {
-        Timing again = sites[i]->compile(false);
         const Timing& t = best[i];
+        const Timing& a = again[i];
         std::printf("%d x %d entries: %d pages in %.3f s (%.3f s CPU) = %.0f pages/s (%.0f per CPU second), "
-                    "peak memory %.1f MiB; compiled again over its pages: %.3f s (%.3f s CPU)\n",
+                    "compile peak memory %.1f MiB (%.1f MiB before it; process peak %.1f MiB); "
+                    "compiled again over its pages: %.3f s (%.3f s CPU, %.2f times the first)\n",
                     sites[i]->categories, sites[i]->entries, t.built, t.wall, t.cpu, t.built / t.wall,
-                    t.built / t.cpu, sites[i]->peakMiB, again.wall, again.cpu);
+                    t.built / t.cpu, peakMiB[i], static_cast<double>(t.startKilobytes) / 1024.0, sites[i]->peakMiB,
+                    a.wall, a.cpu, a.cpu / t.cpu);
     }
     for (std::size_t i = 1; i < sites.size(); ++i)
         std::printf("growth: %d pages took %.2f times the processor time of %d pages\n", best[i].built,
                     best[i].cpu / best[0].cpu, best[0].built);
+    // Two shapes of the same entries: memory above what was resident before the compile.
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        for (std::size_t j = i + 1; j < sites.size(); ++j) {
+            if (sites[i]->categories * sites[i]->entries != sites[j]->categories * sites[j]->entries)
+                continue;
+            auto grown = [&](std::size_t k) {
+                return std::max(1.0, peakMiB[k] - static_cast<double>(best[k].startKilobytes) / 1024.0);
+            };
+            std::printf("shape: %d x %d against %d x %d: %.2f times the processor time, %.2f times the peak memory "
+                        "(%.2f times the memory the compile added)\n",
+                        sites[j]->categories, sites[j]->entries, sites[i]->categories, sites[i]->entries,
+                        best[j].cpu / best[i].cpu, peakMiB[j] / peakMiB[i], grown(j) / grown(i));
+        }
     return 0;
 }

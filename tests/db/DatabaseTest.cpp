@@ -63,7 +63,7 @@ TEST_F(DbTest, FirstStartCreatesTheSchemaAndTheDefaultRows)
     EXPECT_EQ(column(versions, 0, "version"), TARNWICK_VERSION);
 
     for (const char* index : {"entry_1_index_basename", "entry_1_index_belongto", "entry_1_index_order_id",
-                              "entry_1_index_parent"})
+                              "entry_1_index_parent_order_id"})
         EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?", {db::textValue(index)}),
                   "1")
             << index;

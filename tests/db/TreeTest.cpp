@@ -361,7 +361,7 @@ TEST_F(DbTest, StorageTriggerFollowsTheCategoryAboutAndStickyIds)
     expectInvariant();
 }
 
-TEST_F(DbTest, ChildrenLoadWithOneIndexedQuery)
+TEST_F(DbTest, ChildrenLoadFromTheIndexWithoutSortingTheirRows)
 {
     buildFixture();
     reopen();
@@ -370,9 +370,13 @@ TEST_F(DbTest, ChildrenLoadWithOneIndexedQuery)
     db::connection().setTraceHandler([&](auto&, const std::string& text) { statements.push_back(text); });
     news->getChildren();
     db::connection().setTraceHandler(nullptr);
-    ASSERT_EQ(statements.size(), 1u);
-    std::string plan;
-    for (const auto& row : query("EXPLAIN QUERY PLAN " + statements[0]))
-        plan += getField(row, "detail") + "\n";
-    EXPECT_NE(plan.find("USING INDEX entry_1_index_parent"), std::string::npos) << statements[0] << "\n" << plan;
+    // The order from the index alone, then the rows: the database never sorts whole rows.
+    ASSERT_EQ(statements.size(), 2u);
+    for (const auto& statement : statements) {
+        std::string plan;
+        for (const auto& row : query("EXPLAIN QUERY PLAN " + statement))
+            plan += getField(row, "detail") + "\n";
+        EXPECT_NE(plan.find("INDEX entry_1_index_parent_order_id"), std::string::npos) << statement << "\n" << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << statement << "\n" << plan;
+    }
 }

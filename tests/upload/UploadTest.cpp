@@ -480,6 +480,8 @@ TEST_F(UploadTest, missingPagesUnsafeNamesAndAnUnwritableFinish)
     EXPECT_TRUE(upload.upload(true));
 
     // The walk for Welcome: its ancestors News (never compiled) and the root, the groups, Welcome.
+    // The missing page and the unsafe name are failures: the upload is not "done".
+    EXPECT_EQ(upload.failedCount(), 2);
     EXPECT_TRUE(status_.shownAsWarning("File not exists " + (output_ / "news" / "index.html").string()));
     std::string bad = (output_ / "images" / "bad\nname.png").string();
     EXPECT_TRUE(status_.shownAsWarning("uploading " + bad + " catch the name holds a line break or NUL"));
@@ -494,4 +496,44 @@ TEST_F(UploadTest, missingPagesUnsafeNamesAndAnUnwritableFinish)
     EXPECT_EQ(std::count(got.begin(), got.end(), "STOR welcome/index.html"), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "STOR index.html"), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "STOR about/index.html"), 0);
+}
+
+TEST_F(UploadTest, aSyncFileNestedWithoutEndIsDroppedAndTheUploadGoesOn)
+{
+    // An output folder typed without its final "/": the sync files still lie inside it.
+    std::string opening, closing;
+    opening.reserve(300000 * 3);
+    closing.reserve(300000 * 4);
+    for (int i = 0; i < 300000; ++i) {
+        opening += "<x>";
+        closing += "</x>";
+    }
+    struct Case {
+        const char* what;
+        bool complete;
+    };
+    for (const Case& c : {Case{"nested 300,000 levels", true}, Case{"nested and cut off", false}}) {
+        SCOPED_TRACE(c.what);
+        startServer();
+        config::siteStore()->setValue("outputDirectory", output_.string());
+        std::string text = "\r\n<twsync>\r\n  <file name=\"index.html\" remote=\"" + stampOf("index.html") + "\"/>" +
+                           opening + (c.complete ? closing + "\r\n</twsync>" : closing.substr(0, 1000));
+        writeFile(syncPath("post_sync.xml"), text);
+
+        LogCapture log;
+        Outcome o = run(root_);
+        EXPECT_TRUE(o.connected && o.uploaded && o.finished);
+        EXPECT_EQ(o.failed, 0);
+        EXPECT_TRUE(log.contains("error parse " + syncPath("post_sync.xml") + " catch "));
+        Events got = events();
+        EXPECT_EQ(std::count(got.begin(), got.end(), "STOR index.html"), 0);  // its record was kept
+        EXPECT_EQ(std::count(got.begin(), got.end(), "STOR welcome/index.html"), 1);
+        EXPECT_LT(fs::file_size(syncPath("post_sync.xml")), 2000u);
+        EXPECT_EQ(recordNames("post_sync.xml").front(), "index.html");
+        EXPECT_FALSE(fs::exists(output_.string() + "post_sync.xml"));
+        fs::remove_all(serverRoot_ / "www");
+        fs::create_directories(serverRoot_ / "www");
+        for (const char* file : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml"})
+            fs::remove(syncPath(file));
+    }
 }

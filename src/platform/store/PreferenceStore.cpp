@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <cctype>
+#include <filesystem>
+#include <vector>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -116,6 +119,8 @@ void PreferenceStore::load()
 {
     if (fileName_.empty())
         throw StoreException("File name not specified");
+    // Loading is where a store starts its life in this run (start-up, a site switch).
+    removeLeftoverTemporaries(fileName_);
     std::ifstream in(fileName_, std::ios::binary);
     if (!in)
         throw StoreException(fileName_ + " (" + std::strerror(errno) + ")");
@@ -291,6 +296,31 @@ void writeFileAtomically(const std::string& path, const std::string& content, un
         ::unlink(tmpl.c_str());
         throw StoreException(path + " (rename: " + std::strerror(err) + ")");
     }
+}
+
+void removeLeftoverTemporaries(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::path file(path);
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    // The name writeFileAtomically gives: the file's name, ".tmp-" and mkstemp's six letters
+    // or digits.
+    std::string prefix = file.filename().string() + ".tmp-";
+    auto isLeftover = [&](const std::string& name) {
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isLeftover(it->path().filename().string()) && it->symlink_status(ec).type() == fs::file_type::regular)
+            leftovers.push_back(it->path());
+    for (const fs::path& leftover : leftovers)
+        fs::remove(leftover, ec);
 }
 
 }  // namespace platform::store

@@ -99,4 +99,10 @@ private:
 // the old file is then untouched.
 void writeFileAtomically(const std::string& path, const std::string& content, unsigned mode = 0600);
 
+// Removes the temporary files that a write of `path` through a temporary file left behind
+// when it was interrupted (a crash between creating and renaming it): plain files named like
+// `path` + ".tmp-" + six letters or digits, in the same folder. Nothing else is touched;
+// a file that cannot be removed is left (the next call tries again).
+void removeLeftoverTemporaries(const std::string& path);
+
 }  // namespace platform::store

@@ -1,5 +1,6 @@
 #include "tarnwick/compileHtml/NodeCompile.h"
 
+#include "platform/store/PreferenceStore.h"
 #include "tarnwick/compileHtml/CompileCategory.h"
 #include "tarnwick/compileHtml/CompileEntry.h"
 #include "tarnwick/compileHtml/CompileMainIndex.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -115,13 +117,51 @@ void writePageFile(const std::string& path, const std::string& content)
     renamed = true;
 }
 
-// The page path must name a file inside the output folder.
+// The path names something below the base folder (both compared as they are given).
+bool liesBelow(const fs::path& path, const fs::path& base)
+{
+    fs::path relative = path.lexically_relative(base);
+    return !base.empty() && !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+// The page path must name a file inside the output folder, as written ...
 void checkInsideOutputFolder(const std::string& file)
 {
-    fs::path base = fs::path(outputFolder()).lexically_normal();
-    fs::path relative = fs::path(file).lexically_normal().lexically_relative(base);
-    if (base.empty() || relative.empty() || *relative.begin() == ".." || *relative.begin() == ".")
+    if (!liesBelow(fs::path(file).lexically_normal(), fs::path(outputFolder()).lexically_normal()))
         throw std::runtime_error("page path outside the output folder: " + file);
+}
+
+// ... and where it really leads: a node folder that is a symbolic link (or lies below one)
+// must not carry the page out of the output folder.
+void checkFolderInsideOutputFolder(const std::string& folder, bool isOutputFolder)
+{
+    fs::path base = fs::canonical(outputFolder());
+    fs::path real = fs::canonical(folder);
+    if (isOutputFolder ? real != base : !liesBelow(real, base))
+        throw std::runtime_error("page folder leads outside the output folder: " + folder);
+}
+
+// The page file holds exactly this content already.
+bool holdsContent(const std::string& path, const std::string& content)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) != content.size())
+        return false;
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return false;
+    std::string held(content.size(), '\0');
+    std::size_t read = 0;
+    while (read < held.size()) {
+        ssize_t n = ::read(file.get(), held.data() + read, held.size() - read);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        read += static_cast<std::size_t>(n);
+    }
+    return held == content;
 }
 
 // The lists a page compile leaves on its node that hold nodes outside the node's own subtree
@@ -146,11 +186,13 @@ NodePtr grandparentOf(const TreeGuiNode& node)
 }
 
 // Every node of the subtree below the node, each before its children, children loaded.
+// Nothing runs between two steps that could change the tree, so the children are not copied.
 template <typename Visit>
 bool walkSubtree(TreeGuiNode& node, Visit& visit)
 {
-    NodeList children = node.getChildren();
-    for (const NodePtr& child : children) {
+    const NodeList& children = node.getChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        NodePtr child = children[i];
         if (!visit(child) || !walkSubtree(*child, visit))
             return false;
     }
@@ -221,7 +263,12 @@ bool writeHtml(TreeGuiNode& node)
     checkInsideOutputFolder(*file);
     if (!fs::is_directory(*folder))
         fs::create_directories(*folder);
-    writePageFile(*file, node.html);
+    checkFolderInsideOutputFolder(*folder, node.isRoot());
+    platform::store::removeLeftoverTemporaries(*file);
+    // An unchanged page keeps its file and so its time stamp: the uploader sends only the
+    // pages that changed since their last upload.
+    if (!holdsContent(*file, node.html))
+        writePageFile(*file, node.html);
     return true;
 }
 
@@ -232,9 +279,13 @@ CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive)
     NodeList children = node.getChildren();
     for (const NodePtr& child : children) {
         count.add(compilePage(*child, write));
-        // Written pages are not kept in memory: a whole site would hold every page at once.
-        if (write)
+        // Written pages are not kept in memory, nor the texts made for them: a whole site
+        // would hold every page at once.
+        if (write) {
             std::string().swap(child->html);
+            std::string().swap(child->linksHtml);
+            std::string().swap(child->navHtml);
+        }
     }
     if (recursive)
         for (const NodePtr& child : children)
@@ -242,19 +293,23 @@ CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive)
     return count;
 }
 
-const NodeList& getCategoryNodes(TreeGuiNode& node)
+const SharedNodeList& getCategoryNodes(TreeGuiNode& node)
 {
     try {
         std::string childType = rowChildType(node.record);
         NodePtr owner;
-        if (childType == typeCategory)
-            node.categoryNodes = node.getChildren();
-        else if (childType == typeEntry || childType == typePage)
+        if (childType == typeCategory) {
+            node.getChildren();
+            node.categoryNodes = SharedNodeList::childrenOf(node, node);
+        } else if (childType == typeEntry || childType == typePage) {
             owner = node.parentNode();
-        else if (childType == childTypeNone)
+        } else if (childType == childTypeNone) {
             owner = grandparentOf(node);
-        if (owner)
-            node.categoryNodes = owner->getChildren();
+        }
+        if (owner) {
+            owner->getChildren();
+            node.categoryNodes = SharedNodeList::childrenOf(*owner, node);
+        }
     } catch (const std::exception& e) {
         config::logger().error("getCategoryNodes catch {}, node: {}", e.what(), node.toString());
     }
@@ -279,25 +334,25 @@ NodeList getRelatedEntriesNodes(TreeGuiNode& node)
     return related;
 }
 
-const NodeList& getRecentEntryNodes(TreeGuiNode& node)
+const SharedNodeList& getRecentEntryNodes(TreeGuiNode& node)
 {
     try {
         NodePtr level;
         if (node.isRoot())
-            node.recentEntryNodes = getEntryNodes(node, false);
+            node.recentEntryNodes = getEntryNodes(node, false).heldBy(node);
         else if (rowType(node.record) == typeCategory)
             level = node.parentNode();
         else if (isEntryOrPage(&node))
             level = grandparentOf(node);
         if (level)
-            node.recentEntryNodes = getEntryNodes(*level, false);
+            node.recentEntryNodes = getEntryNodes(*level, false).heldBy(node);
     } catch (const std::exception& e) {
         config::logger().error("getRecentEntryNodes catch {}, node: {}", e.what(), node.toString());
     }
     return node.recentEntryNodes;
 }
 
-const NodeList& getEntryNodes(TreeGuiNode& node, bool reload)
+const SharedNodeList& getEntryNodes(TreeGuiNode& node, bool reload)
 {
     try {
         std::string childType = rowChildType(node.record);
@@ -308,22 +363,24 @@ const NodeList& getEntryNodes(TreeGuiNode& node, bool reload)
             auto positions = db::tree::treeGetEntries_idAA(node, "order_id", entryListLimit);
             if (positions.empty())
                 return node.entryNodes;
-            node.entryNodes.assign(positions.size(), nullptr);
+            NodeList entries(positions.size(), nullptr);
             std::size_t missing = positions.size();
             auto place = [&](const NodePtr& candidate) {
                 auto found = positions.find(rowId(candidate->record));
-                if (found != positions.end() && !node.entryNodes[found->second]) {
-                    node.entryNodes[found->second] = candidate;
+                if (found != positions.end() && !entries[found->second]) {
+                    entries[found->second] = candidate;
                     --missing;
                 }
                 return missing > 0;  // the walk ends once every position is filled
             };
             walkSubtree(node, place);
+            node.entryNodes = SharedNodeList(std::move(entries));
         } else if (childType == typeEntry || childType == typePage) {
-            node.entryNodes = node.getChildren();
+            node.getChildren();
+            node.entryNodes = SharedNodeList::childrenOf(node, node);
         } else if (childType == childTypeNone) {
             if (NodePtr parent = node.parentNode())
-                node.entryNodes = getEntryNodes(*parent, false);
+                node.entryNodes = getEntryNodes(*parent, false).heldBy(node);
         }
     } catch (const std::exception& e) {
         config::logger().error("getEntryNodes catch {}, node: {}", e.what(), node.toString());

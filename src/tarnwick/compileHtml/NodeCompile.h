@@ -6,12 +6,17 @@
 // and go on, and say how it went, so that a command can show a failure as a failure.
 //
 // Pages are written to a temporary file in the page's folder and renamed over the old page,
-// so an interrupted compile never leaves a truncated page with a fresh time stamp. Every page
-// path is checked to lie inside the output folder first.
+// so an interrupted compile never leaves a truncated page with a fresh time stamp; what an
+// interrupted write left is removed at the page's next write. A page whose file holds the
+// same content already is not written at all: its time stamp stays, so the uploader does not
+// send it again. Every page path is checked to lie inside the output folder first, as
+// written and again with the symbolic links of its folder resolved.
 //
 // The list operations cache their result on the node (entryNodes, recentEntryNodes,
 // categoryNodes) and return that field; a failure is logged and the list is returned as far
-// as it got.
+// as it got. The lists are shared, never copied node by node (a category of 5,000 entries
+// would copy 5,000 pointers for each of its pages), and a page's lists that lead outside its
+// own subtree are dropped once the page is done.
 // User-interface thread only.
 #pragma once
 
@@ -23,6 +28,7 @@ namespace tarnwick::compileHtml {
 
 using db::tree::NodeList;
 using db::tree::NodePtr;
+using db::tree::SharedNodeList;
 using db::tree::TreeGuiNode;
 
 // What became of one node's page.
@@ -60,16 +66,16 @@ CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive);
 
 // Nodes for the sidebar's category widget (by child_type: the own children, the parent's,
 // or the grandparent's).
-const NodeList& getCategoryNodes(TreeGuiNode& node);
+const SharedNodeList& getCategoryNodes(TreeGuiNode& node);
 // The nearest earlier published sibling, then up to 9 later published siblings.
 NodeList getRelatedEntriesNodes(TreeGuiNode& node);
 // The entry list of the node's category level (the root's own, a category's parent's, an
 // entry's or page's grandparent's).
-const NodeList& getRecentEntryNodes(TreeGuiNode& node);
+const SharedNodeList& getRecentEntryNodes(TreeGuiNode& node);
 // The node's entry list: for a node whose children are categories (and the root) the first
 // 100 published entries below it in the site's entry order, cached unless reload (an id not
 // found in the tree leaves a null position); for one whose children are entries or pages,
 // its children; for an entry or page, its parent's list.
-const NodeList& getEntryNodes(TreeGuiNode& node, bool reload);
+const SharedNodeList& getEntryNodes(TreeGuiNode& node, bool reload);
 
 }  // namespace tarnwick::compileHtml

@@ -105,6 +105,9 @@ std::string Config::aboutId() const
 
 std::string Config::stickyId() const { return text("stickyId"); }
 
+// The one place that reads the output folder: the compiler, the uploader, its sync files and
+// the folder commands all come here, so a folder typed without its final "/" still names the
+// same folder for all of them.
 std::string Config::outputDirectory() const
 {
     std::string v = text("outputDirectory");
@@ -112,6 +115,8 @@ std::string Config::outputDirectory() const
         v = defaultOutputFolder();
         putBack("outputDirectory", v);
     }
+    if (!v.empty() && v.back() != '/')
+        v += '/';
     return v;
 }
 

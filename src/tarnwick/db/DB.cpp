@@ -60,16 +60,19 @@ std::string createTableSql(const std::string& table, const std::string& definiti
 }
 
 // The indexes of the entry table. Besides those on basename, belongto and order_id, one on
-// parent: the children of a node are loaded by their parent id and must not scan the table.
+// parent and order id (the last statement): the children of a node are loaded by their parent
+// id in order-id order, and must neither scan the table nor have the database sort their
+// whole rows (a category of 10,000 entries would be copied aside, and to disk, first).
 std::vector<std::string> entryIndexSql(const std::string& table)
 {
     std::vector<std::string> statements;
-    Columns columns = entryIndexColumns;
-    columns.push_back("parent");
-    for (const auto& column : columns)
+    for (const auto& column : entryIndexColumns)
         statements.push_back(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {}( {} );",
                                          column == "basename" ? "UNIQUE " : "",
                                          quoteName(table + "_index_" + column), quoteName(table), quoteName(column)));
+    statements.push_back(fmt::format("CREATE INDEX IF NOT EXISTS {} ON {}( {}, {} );",
+                                     quoteName(table + "_index_parent_order_id"), quoteName(table),
+                                     quoteName("parent"), quoteName("order_id")));
     return statements;
 }
 

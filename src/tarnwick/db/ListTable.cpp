@@ -20,9 +20,10 @@ void requireColumn(const std::vector<std::string>& columns, const std::string& c
 void readRows(Work& work, const std::string& table, const std::vector<std::string>& columns,
               std::vector<RowMap>& rows)
 {
+    RowReader reader;
     for (bool row = work.run(fmt::format("SELECT {} FROM {};", quoteNames(columns), quoteName(table))); row;
          row = work.cursor().next())
-        rows.push_back(readRow(work.cursor()));
+        rows.push_back(reader.read(work.cursor()));
 }
 
 bool insertRow(Work& work, const std::string& table, const std::vector<std::string>& columns, const RowMap& row,

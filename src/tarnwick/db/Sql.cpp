@@ -72,12 +72,22 @@ sql::SQLiteData longValue(std::int64_t value)
     return data;
 }
 
-RowMap readRow(const sql::Cursor& cursor)
+RowMap readRow(const sql::Cursor& cursor) { return RowReader().read(cursor); }
+
+RowMap RowReader::read(const sql::Cursor& cursor)
 {
-    RowMap row;
     int count = cursor.columnCount();
-    for (int i = 0; i < count; ++i)
-        row[cursor.columnName(i).value_or(std::string())] = cursor.getText(i);
+    if (!columns_) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(cursor.columnName(i).value_or(std::string()));
+        columns_ = RowColumns::shared(names);
+        for (const std::string& name : names)
+            positions_.push_back(columns_->indexOf(name));
+    }
+    RowMap row(columns_);
+    for (int i = 0; i < count && static_cast<std::size_t>(i) < positions_.size(); ++i)
+        row.setValue(positions_[i], cursor.getText(i));
     return row;
 }
 

@@ -8,6 +8,7 @@
 #include "corvel/database/sqlite/Base.h"
 #include "tarnwick/utils/Fields.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -45,6 +46,18 @@ sql::SQLiteData longValue(std::int64_t value);
 
 // The cursor's current row: every column under its name, NULL as the empty text.
 RowMap readRow(const sql::Cursor& cursor);
+
+// Reads the rows of one query: the rows share one list of column names, learnt from the
+// first row (a query's columns do not change from row to row).
+class RowReader {
+public:
+    RowMap read(const sql::Cursor& cursor);
+
+private:
+    std::shared_ptr<const RowColumns> columns_;
+    // Position in the row of each result column (a name repeated in the query: its last).
+    std::vector<std::size_t> positions_;
+};
 
 // One storage operation: a cursor made on first use and, for a batch, one transaction.
 // Declare it before the try block, so that the catch still sees the engine's error text of

@@ -26,6 +26,58 @@ constexpr const char* kRemote = "remote";
 // Entities are decoded; white space inside values is kept as it is.
 constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
 
+// A sync file is a root and its records, two levels. Anything nested deeper than this is
+// damage (or worse): reading, copying and writing it would cost without end, so it is
+// dropped as a damaged part of the file is.
+constexpr int kMaxDepth = 32;
+
+// Removes the element and everything below it one leaf at a time: the parser's own removal
+// descends once per level and so a file nested deep enough would end the program.
+void removeFlat(pugi::xml_node element)
+{
+    pugi::xml_node at = element;
+    while (true) {
+        if (pugi::xml_node child = at.first_child()) {
+            at = child;
+            continue;
+        }
+        if (at == element)
+            break;
+        pugi::xml_node up = at.parent();
+        up.remove_child(at);
+        at = up;
+    }
+    element.parent().remove_child(element);
+}
+
+// The root's children that hold something nested deeper than kMaxDepth levels, found
+// without descending once per level.
+std::vector<pugi::xml_node> tooDeep(pugi::xml_node root)
+{
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node top = root.first_child(); top; top = top.next_sibling()) {
+        int depth = 1;
+        pugi::xml_node at = top;
+        while (at) {
+            if (depth > kMaxDepth) {
+                found.push_back(top);
+                break;
+            }
+            if (pugi::xml_node child = at.first_child()) {
+                at = child;
+                ++depth;
+                continue;
+            }
+            while (at != top && !at.next_sibling()) {
+                at = at.parent();
+                --depth;
+            }
+            at = at == top ? pugi::xml_node() : at.next_sibling();
+        }
+    }
+    return found;
+}
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -149,6 +201,10 @@ bool SyncDocument::parse(const std::string& path)
         return true;
 
     pugi::xml_parse_result result = doc_.load_buffer(source_.data(), source_.size(), kParseFlags, pugi::encoding_utf8);
+    bool deep = dropTooDeep();
+    if (deep)
+        config::logger().error("parse {} catch {}", path,
+                               "elements nested more than " + std::to_string(kMaxDepth) + " levels deep");
     if (!result) {
         // What was parsed before the fault stays: its files are not sent again.
         config::logger().error("parse {} catch {}", path,
@@ -159,7 +215,23 @@ bool SyncDocument::parse(const std::string& path)
     for (pugi::xml_node node : doc_.children())
         if (node.type() == pugi::node_element)
             recordSpans(node);
-    return true;
+    if (deep)
+        markChanged(doc_.document_element());  // its text holds what was dropped
+    return !deep;
+}
+
+bool SyncDocument::dropTooDeep()
+{
+    bool dropped = false;
+    for (pugi::xml_node top : doc_.children()) {
+        if (top.type() != pugi::node_element)
+            continue;
+        for (pugi::xml_node deep : tooDeep(top)) {
+            removeFlat(deep);
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 void SyncDocument::dropUnfinished(std::size_t errorOffset)
@@ -337,6 +409,7 @@ std::string SyncDocument::print() const
 
 void SyncDocument::write(const std::string& path) const
 {
+    platform::store::removeLeftoverTemporaries(path);
     platform::store::writeFileAtomically(path, print(), 0644);
 }
 

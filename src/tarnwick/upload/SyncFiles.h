@@ -11,7 +11,9 @@
 //
 // Reading never fails: a missing or empty file gives an empty document; a file that cannot
 // be parsed is logged ("parse {} catch {}") and keeps the records read before the fault, so
-// only the files it did not yield are sent again. Legacy files with raw "&" in values read.
+// only the files it did not yield are sent again. Elements nested deeper than any sync file
+// nests are damage of the same kind: logged and dropped, the other records kept. Nothing
+// here descends once per level of nesting. Legacy files with raw "&" in values read.
 // Not copyable (it owns a parsed document); single-threaded.
 #pragma once
 
@@ -65,8 +67,9 @@ public:
 
     // The written form.
     std::string print() const;
-    // Writes the written form over `path` (temporary file + rename). Throws
-    // platform::store::StoreException on failure; the old file is then untouched.
+    // Writes the written form over `path` (temporary file + rename), removing first what an
+    // interrupted earlier write left. Throws platform::store::StoreException on failure; the
+    // old file is then untouched.
     void write(const std::string& path) const;
 
 private:
@@ -78,6 +81,8 @@ private:
     void markChanged(pugi::xml_node node);
     void recordSpans(pugi::xml_node element);
     void dropUnfinished(std::size_t errorOffset);
+    // Drops the parts nested too deep to be a sync file's (see SyncFiles.cpp); true when any.
+    bool dropTooDeep();
 
     pugi::xml_document doc_;
     std::string source_;

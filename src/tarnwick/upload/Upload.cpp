@@ -260,32 +260,42 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
     pollCancel();
     if (cancelled_)
         return false;
+    // A draft has no page, but the compiler builds the published nodes below it and links
+    // them from the home page and the recent-entry lists: they go out with the rest.
     if (!isPublished(node))
-        return false;
+        return recursive && uploadChildren(node);
     std::string path;
     try {
         std::optional<std::string> file = tarnwick::getOutputFile(*node);
         path = file.value_or(std::string());
         std::error_code ec;
         if (!file || !fs::is_regular_file(path, ec)) {
+            // Its page and the pages below it stay unsent: a failure, not a skip.
+            ++failed_;
             report("File not exists " + path, false);
             return false;
         }
         uploadFile(path, post_);
         if (cancelled_)
             return false;
-        if (recursive) {
-            // A copy: handlers running inside the waits may add or remove children.
-            NodeList children = node->getChildren();
-            for (const NodePtr& child : children)
-                uploadNode(child, true);
-        }
+        if (recursive)
+            uploadChildren(node);
         return true;
     } catch (const std::exception& e) {
+        ++failed_;
         report("Upload " + path + " catch " + e.what(), true);
         config::logger().error("Upload {} catch {}", path, e.what());
         return false;
     }
+}
+
+bool Upload::uploadChildren(const NodePtr& node)
+{
+    // A copy: handlers running inside the waits may add or remove children.
+    NodeList children = node->getChildren();
+    for (const NodePtr& child : children)
+        uploadNode(child, true);
+    return !cancelled_;
 }
 
 bool Upload::uploadCss()

@@ -57,8 +57,9 @@ public:
     // Logs in and enters the remote folder; true when that worked and nobody cancelled.
     virtual bool connect();
     // Sends the ancestors' pages, the style sheets, images and downloads, then the node's
-    // page and, with recursive, its subtree (drafts and their subtrees skipped). The result
-    // is that of the node's own page.
+    // page and, with recursive, its subtree: a draft's own page is never sent, the published
+    // nodes below it are (the compiler builds and links them). The result is that of the
+    // node's own page (for a draft: whether its subtree was walked to the end).
     virtual bool upload(bool recursive);
     // Writes the four sync files (post, css, image, other) and closes the connection. A file
     // that cannot be written is logged and shown ("finish catch ..."); the others are still
@@ -72,7 +73,8 @@ public:
     void cancel();
     // The user cancelled (or cancel() was called).
     bool cancelled() const { return cancelled_; }
-    // Files sent and stamped, and files whose transfer failed (they keep their old stamp).
+    // Files sent and stamped, and files that could not be sent: a failed transfer (the file
+    // keeps its old stamp), a published node's missing page, an error while handling a page.
     int sentCount() const { return sent_; }
     int failedCount() const { return failed_; }
 
@@ -81,6 +83,8 @@ private:
     // reply) when the server sent anything, false when the user cancelled.
     bool nothingMoreFrom(const std::string& step);
     bool uploadNode(const NodePtr& node, bool recursive);
+    // uploadNode of every child, each with its subtree; false when cancelled.
+    bool uploadChildren(const NodePtr& node);
     bool uploadCss();
     bool uploadImage();
     bool uploadOther();

@@ -7,13 +7,13 @@
 
 namespace tarnwick {
 
-std::string getField(const RowMap& row, const std::string& key)
+std::string getField(const RowMap& row, std::string_view key)
 {
     auto it = row.find(key);
     return it == row.end() ? std::string() : corvel::text::trimmed(it->second);
 }
 
-void setField(RowMap& row, const std::string& key, const std::string& value) { row[key] = value; }
+void setField(RowMap& row, std::string_view key, const std::string& value) { row[key] = value; }
 
 std::string getKeyOf(const RowMap& map, const std::string& value)
 {

@@ -4,21 +4,19 @@
 #pragma once
 
 #include "tarnwick/db/tree/TreeGuiNodeFwd.h"
+#include "tarnwick/utils/RowMap.h"
 
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace tarnwick {
 
-// One database row or one node's record: column name to the column's value as text.
-using RowMap = std::unordered_map<std::string, std::string>;
-
 // The key's value without leading and trailing blanks, tabs, line and form feeds and carriage
 // returns; the empty text when the key is absent.
-std::string getField(const RowMap& row, const std::string& key);
+std::string getField(const RowMap& row, std::string_view key);
 // Adds or replaces the key's value, unchanged.
-void setField(RowMap& row, const std::string& key, const std::string& value);
+void setField(RowMap& row, std::string_view key, const std::string& value);
 // The key whose value equals the value exactly (no trimming); the empty text when none does.
 // Where two keys hold the value, whichever the map meets first.
 std::string getKeyOf(const RowMap& map, const std::string& value);

@@ -222,13 +222,7 @@ NodePtr getPublishedParent(const TreeGuiNode& node)
     return parent;
 }
 
-std::string outputFolder()
-{
-    std::string folder = siteSettings().outputDirectory();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
+std::string outputFolder() { return siteSettings().outputDirectory(); }
 
 namespace {
 

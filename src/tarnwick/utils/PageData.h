@@ -70,8 +70,8 @@ std::string getHeadTitle(const TreeGuiNode& node);
 // draft category has no page and lends its published nodes neither its title nor its address.
 NodePtr getPublishedParent(const TreeGuiNode& node);
 
-// The outputDirectory setting, ending in "/" (one is added when the setting lacks it, so that
-// a folder typed without it never puts pages beside the output folder).
+// The outputDirectory setting, ending in "/" (Config::outputDirectory adds one when the
+// setting lacks it, so that a folder typed without it never puts files beside the folder).
 std::string outputFolder();
 
 // Output layout, flat below the output folder. The root: siteUrl, the output folder and

@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace tarnwick::db::tree {
 
@@ -17,13 +19,30 @@ void treeGetChildren(TreeGuiNode& node)
     NodeList loaded;
     Work work;
     try {
+        // The order comes first, from the ids alone: sorting the whole rows of a big category
+        // would make the database copy them all (and spill them to disk) before the first
+        // one is read. Then the rows, unsorted, each put at its place.
         std::string order = settings().entryOrder();
-        std::string text = fmt::format("SELECT {} FROM {} WHERE {} = ? ORDER BY {} {}, {} {};",
-                                       quoteNames(entryColumns), quoteName(entryTable()), quoteName("parent"),
-                                       quoteName("order_id"), order, quoteName("id"), order);
+        std::string orderText = fmt::format("SELECT {} FROM {} WHERE {} = ? ORDER BY {} {}, {} {};", quoteName("id"),
+                                            quoteName(entryTable()), quoteName("parent"), quoteName("order_id"), order,
+                                            quoteName("id"), order);
+        sql::SQLiteData parent = textValue(nodeId(node));
+        std::unordered_map<std::string, std::size_t> place;
+        for (bool row = work.run(orderText, {parent}); row; row = work.cursor().next())
+            place.emplace(work.cursor().getText(0), place.size());
+        loaded.resize(place.size());
+
+        std::string text = fmt::format("SELECT {} FROM {} WHERE {} = ?;", quoteNames(entryColumns),
+                                       quoteName(entryTable()), quoteName("parent"));
         NodePtr self = node.shared_from_this();
-        for (bool row = work.run(text, {textValue(nodeId(node))}); row; row = work.cursor().next())
-            loaded.push_back(TreeGuiNode::create(readRow(work.cursor()), self));
+        RowReader reader;
+        for (bool row = work.run(text, {parent}); row; row = work.cursor().next()) {
+            NodePtr child = TreeGuiNode::create(reader.read(work.cursor()), self);
+            auto at = place.find(child->record.at("id"));
+            if (at != place.end() && !loaded[at->second])
+                loaded[at->second] = std::move(child);
+        }
+        loaded.erase(std::remove(loaded.begin(), loaded.end(), nullptr), loaded.end());
     } catch (const std::exception& e) {
         config::logger().error("treeGetChildren catch {} {}, sql {}", e.what(), lastError(), work.sql);
         return;

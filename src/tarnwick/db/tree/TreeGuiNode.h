@@ -11,6 +11,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "tarnwick/db/tree/SharedNodeList.h"
 #include "tarnwick/db/tree/TreeGuiNodeFwd.h"
 #include "tarnwick/utils/Fields.h"
 
@@ -43,10 +44,10 @@ public:
     std::weak_ptr<TreeGuiNode> parent;
     // All 52 columns of the entry table for a stored or newly created node.
     RowMap record;
-    // Caches of the page compiler.
-    NodeList recentEntryNodes;
-    NodeList entryNodes;
-    NodeList categoryNodes;
+    // Caches of the page compiler: lists shared with the nodes they come from, not copies.
+    SharedNodeList recentEntryNodes;
+    SharedNodeList entryNodes;
+    SharedNodeList categoryNodes;
     NodePtr aboutNode;
     NodeList stickyNodes;
     std::string linksHtml;
