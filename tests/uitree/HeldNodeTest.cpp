@@ -71,6 +71,10 @@ TEST_F(UiTreeTest, ANewEntryTakesTheBodyTypedAndSaved)
     EXPECT_EQ(stored(entry, "title"), "Fresh");
     EXPECT_EQ(stored(entry, "body"), "The body typed");
     EXPECT_FALSE(entry->dirty);
+    // The actions follow the stored node at once: nothing left to save, labelled by its title.
+    EXPECT_FALSE(window_->saveButton->isEnabled());
+    EXPECT_FALSE(saveAction().isEnabled());
+    EXPECT_NE(compileHtmlAction().getText().find("Fresh"), std::string::npos) << compileHtmlAction().getText();
 }
 
 TEST_F(UiTreeTest, ANewEntryNamedLikeItsParentLeavesTheParentAlone)

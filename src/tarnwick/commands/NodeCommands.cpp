@@ -146,6 +146,8 @@ bool save(const NodePtr& node)
         }
         if (auto* viewer = contentTreeViewer())
             viewer->update(Element(node));
+        // A stored node has nothing left to save, and its title may have changed the labels.
+        refreshActions();
         setStatus(statusText(type + (inserted ? " added ok" : " updated ok"), *node));
         return true;
     } catch (const std::exception& e) {
