@@ -1,6 +1,6 @@
 #include "platform/win32/RegistryHive.h"
 
-#include "corvel/text/convert/Utf.h"
+#include "platform/text/Utf.h"
 #include "platform/win32/RegFile.h"
 #include "platform/win32/ReplaceFile.h"
 
@@ -58,7 +58,7 @@ std::string fold(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toStdString();
 }
 
-std::size_t utf16Units(std::string_view s) { return corvel::text::convert::toUtf16(s).size(); }
+std::size_t utf16Units(std::string_view s) { return platform::text::toUtf16(s).size(); }
 
 bool validName(std::string_view name, std::size_t maxUnits)
 {
