@@ -1,6 +1,6 @@
 #include "platform/toolkit/ImageRegistry.h"
 #include "platform/toolkit/StatusLineManager.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QLabel>
 #include <QProgressBar>

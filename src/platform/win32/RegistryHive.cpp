@@ -321,10 +321,25 @@ private:
     std::string userFile_;
 };
 
+struct RegistryHolder {
+    std::mutex mutex;
+    std::unique_ptr<Registry> registry;
+};
+
+RegistryHolder& registryHolder()
+{
+    static RegistryHolder holder;
+    return holder;
+}
+
+// Made on first use: the machine's keys are seeded from the environment of that moment.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    RegistryHolder& holder = registryHolder();
+    std::lock_guard lock(holder.mutex);
+    if (!holder.registry)
+        holder.registry = std::make_unique<Registry>();
+    return *holder.registry;
 }
 
 }  // namespace
@@ -617,6 +632,13 @@ std::string userHiveFile()
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     return r.userFile();
+}
+
+void resetRegistryForTests()
+{
+    RegistryHolder& holder = registryHolder();
+    std::lock_guard lock(holder.mutex);
+    holder.registry.reset();
 }
 
 }  // namespace platform::win32
