@@ -258,6 +258,12 @@ void createActions()
 
 std::vector<Action*> allActions() { return actionSet().all; }
 
+void resetActionsForTests()
+{
+    actionSet() = ActionSet{};
+    g_uploadBusy = false;
+}
+
 SaveAction& saveAction() { return instance(actionSet().saveAction); }
 ExitAction& exitAction() { return instance(actionSet().exitAction); }
 OptionsAction& optionsAction() { return instance(actionSet().optionsAction); }

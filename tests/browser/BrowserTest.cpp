@@ -10,7 +10,7 @@
 #include "platform/browser/BrowserWindow.h"
 #include "platform/browser/WebEngineBrowser.h"
 #include "platform/win32/ComRuntime.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -286,6 +286,10 @@ TEST_F(Browser, LivesUntilItsPageProcessEnds)
 
 TEST(BrowserCreation, FailsSoftlyWhenTheEngineCannotStart)
 {
+    // WebEngine cannot start a second time in one process: after an earlier case made the
+    // application, this case only runs in a process of its own (as CTest runs it).
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "needs a process without an application object";
     com::comInitialize();
     platform::browser::registerBrowserClass();
     EXPECT_FALSE(createInternetExplorer(kLocalServer));  // no application object yet

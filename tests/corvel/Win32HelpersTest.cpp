@@ -104,6 +104,7 @@ TEST(Win32Helpers, ShellOpenStartsTheOpenerWithoutAShell)
 
 TEST(Win32Helpers, WaitPumpingWithoutApplicationSleeps)
 {
+    tarnwick::test::destroyApp();  // an earlier case of the same process may have made one
     auto start = std::chrono::steady_clock::now();
     waitPumping(30);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
@@ -111,7 +112,7 @@ TEST(Win32Helpers, WaitPumpingWithoutApplicationSleeps)
 
 TEST(Win32Helpers, WaitPumpingDispatchesAndNests)
 {
-    tarnwick::test::ensureApp();
+    tarnwick::test::ensureCoreApp();
     // Short waits only dispatch what is queued.
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
@@ -136,7 +137,7 @@ TEST(Win32Helpers, WaitPumpingDispatchesAndNests)
 
 TEST(Win32Helpers, WaitPumpingEndsWhenTheApplicationQuits)
 {
-    tarnwick::test::ensureApp();
+    tarnwick::test::ensureCoreApp();
     auto start = std::chrono::steady_clock::now();
     QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
     waitPumping(5000);

@@ -3,11 +3,11 @@
 // phrase marker has its English text, and pages put together the way the compiler does
 // are valid HTML5.
 #include "support/TestEnv.h"
+#include "support/Tidy.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -375,14 +375,7 @@ TEST(DefaultTemplate, AssembledPagesAreValidHtml5)
 
             const fs::path file = dir.path() / (outer + ".html");
             writeFile(file, html);
-            const std::string command = "tidy -e -q '" + file.string() + "' 2>&1";
-            FILE* pipe = ::popen(command.c_str(), "r");
-            ASSERT_NE(pipe, nullptr);
-            std::string report;
-            char buffer[512];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                report += buffer;
-            const int status = ::pclose(pipe);
+            const auto [status, report] = tarnwick::test::tidy(file);
             EXPECT_EQ(status, 0) << what << ":\n" << report << "\n" << html;
             EXPECT_EQ(report, "") << what;
         }

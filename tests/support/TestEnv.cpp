@@ -1,6 +1,5 @@
 #include "support/TestEnv.h"
 
-#include <QApplication>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,14 +7,21 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace tarnwick::test {
 
 namespace {
-std::unique_ptr<QApplication> g_app;
+std::unique_ptr<QCoreApplication> g_app;
 int g_argc = 1;
 char g_arg0[] = "tarnwick-test";
 char* g_argv[] = {g_arg0, nullptr};
+
+std::vector<std::function<void()>>& resets()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
 }  // namespace
 
 TempDir::TempDir(const std::string& tag)
@@ -35,16 +41,26 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
-void ensureApp()
+void ensureCoreApp()
 {
-    if (g_app)
+    if (QCoreApplication::instance())
         return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    g_app = std::make_unique<QCoreApplication>(g_argc, g_argv);
 }
 
+void adoptApp(std::unique_ptr<QCoreApplication> app) { g_app = std::move(app); }
+int& appArgc() { return g_argc; }
+char** appArgv() { return g_argv; }
+
 void destroyApp() { g_app.reset(); }
+
+StateReset::StateReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
+
+void resetModuleState()
+{
+    for (const auto& reset : resets())
+        reset();
+}
 
 std::string readFile(const std::filesystem::path& p)
 {

@@ -1,9 +1,14 @@
-// Small helpers shared by all test programs: temporary folders that remove themselves,
-// a lazily created QApplication for tests that need the event loop or widgets, and
-// file helpers for fixtures.
+// Small helpers shared by all test programs: temporary folders that remove themselves, a lazily
+// created QCoreApplication for engine tests that need the event loop, the resets of module state
+// run around every test case, and file helpers for fixtures. The widget application is in the UI
+// part (support/ui/UiTestEnv.h).
 #pragma once
 
+#include <QCoreApplication>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace tarnwick::test {
@@ -23,11 +28,28 @@ private:
     std::filesystem::path path_;
 };
 
-// Creates the one QApplication of the test process on first call (offscreen platform
-// unless QT_QPA_PLATFORM says otherwise) and returns; later calls do nothing.
-void ensureApp();
-// Destroys the application made by ensureApp, if any (called at the end of main).
+// Creates the one QCoreApplication of the test process on first call; does nothing while an
+// application (of any kind) exists.
+void ensureCoreApp();
+// Keeps `app` as the process's application until destroyApp (for the UI part's QApplication).
+void adoptApp(std::unique_ptr<QCoreApplication> app);
+// The arguments every test application is made with.
+int& appArgc();
+char** appArgv();
+// Destroys the application made by ensureCoreApp or adopted, if any (called at the end of main).
 void destroyApp();
+
+// A reset of module-level state that one test case could leave to the next (the registry hive,
+// the configuration, the root node, the output hooks, ...). The shared main runs every reset
+// before and after each case, each case with a fresh data folder, so a test program passes run
+// whole as well as one case per process. A static StateReset registers its function for the
+// whole run; the core part registers the engine's, the UI part the window's.
+class StateReset {
+public:
+    explicit StateReset(std::function<void()> reset);
+};
+// Runs every registered reset (in the order of registration).
+void resetModuleState();
 
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& content);

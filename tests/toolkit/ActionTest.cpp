@@ -1,7 +1,7 @@
 #include "platform/toolkit/Action.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/Guard.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QAction>
 #include <QIcon>

@@ -3,7 +3,7 @@
 #include "platform/toolkit/MenuManager.h"
 #include "platform/toolkit/StatusLineManager.h"
 #include "platform/toolkit/ToolBarManager.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QLabel>
 #include <QMenuBar>

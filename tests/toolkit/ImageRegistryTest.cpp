@@ -1,5 +1,5 @@
 #include "platform/toolkit/ImageRegistry.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@ const std::string kIcons = TARNWICK_SOURCE_DIR "/src/tarnwick/ui/icons/";
 
 TEST(ImageRegistry, DescriptorsWithoutTheApplicationImagesOnlyWithIt)
 {
+    tarnwick::test::destroyApp();  // an earlier case of the same process may have made one
     ImageRegistry registry;
     EXPECT_TRUE(registry.put("folder16.png", ImageDescriptor::createFromFile(kIcons + "folder16.png")));
     EXPECT_FALSE(registry.put("folder16.png", ImageDescriptor::createFromFile(kIcons + "table16.png")));

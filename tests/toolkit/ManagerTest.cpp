@@ -1,7 +1,7 @@
 #include "platform/toolkit/Action.h"
 #include "platform/toolkit/MenuManager.h"
 #include "platform/toolkit/ToolBarManager.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QAction>
 #include <QMenu>

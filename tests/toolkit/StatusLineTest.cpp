@@ -1,6 +1,6 @@
 #include "platform/toolkit/ImageRegistry.h"
 #include "platform/toolkit/StatusLineManager.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -12,7 +12,7 @@
 using platform::toolkit::ImageDescriptor;
 using platform::toolkit::ImageRegistry;
 using platform::toolkit::StatusLineManager;
-using tarnwick::engine::ProgressMonitor;
+using ProgressMonitor = platform::toolkit::StatusLineManager::ProgressMonitor;
 
 namespace {
 const std::string kIcons = TARNWICK_SOURCE_DIR "/src/tarnwick/ui/icons/";
@@ -50,7 +50,7 @@ TEST(StatusLine, ProgressPartAndCancel)
     StatusLineManager status;
     QWidget window;
     status.createControl(&window);
-    ProgressMonitor& monitor = status.progressMonitor();
+    ProgressMonitor& monitor = status.getProgressMonitor();
     EXPECT_TRUE(status.progressBar()->isHidden());
     EXPECT_TRUE(status.cancelButton()->isHidden());
 

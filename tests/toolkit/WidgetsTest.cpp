@@ -3,8 +3,8 @@
 #include "platform/toolkit/PreferenceManager.h"
 #include "platform/toolkit/SashForm.h"
 #include "platform/toolkit/TabFolder.h"
-#include "support/TestEnv.h"
-#include "toolkit/RecordingBoxes.h"
+#include "support/ui/UiTestEnv.h"
+#include "support/ui/RecordingBoxes.h"
 
 #include <QLabel>
 

@@ -1,5 +1,5 @@
 #include "tarnwick/Actions.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QAction>
 

@@ -2,7 +2,7 @@
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/config/Config.h"
 #include "support/TestEnv.h"
-#include "toolkit/RecordingBoxes.h"
+#include "support/ui/RecordingBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@ using tarnwick::test::RecordingBoxes;
 // No QApplication before: the entry function makes its own display.
 TEST(Entry, ADatabaseThatCannotBeOpenedIsShownLoggedAndEndsTheProgram)
 {
+    tarnwick::test::destroyApp();  // an earlier case of the same process may have made one
     cfg::initialize();
     ASSERT_NE(cfg::config(), nullptr);
     tarnwick::test::writeFile(cfg::dataFolder() + "Tarnwick.db", std::string(4096, 'x'));

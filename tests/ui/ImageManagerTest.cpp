@@ -1,6 +1,6 @@
 #include "tarnwick/Actions.h"
 #include "tarnwick/ui/ImageManager.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QImageReader>
 

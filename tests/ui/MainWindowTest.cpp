@@ -7,8 +7,8 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/engine/OutputHooks.h"
-#include "support/TestEnv.h"
-#include "toolkit/RecordingBoxes.h"
+#include "support/ui/UiTestEnv.h"
+#include "support/ui/RecordingBoxes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

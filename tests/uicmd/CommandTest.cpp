@@ -10,7 +10,7 @@
 #include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/ui/ActionState.h"
 #include "tarnwick/ui/TreeSelection.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -5,7 +5,7 @@
 
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
-#include "toolkit/RecordingBoxes.h"
+#include "support/ui/RecordingBoxes.h"
 
 #include <gtest/gtest.h>
 

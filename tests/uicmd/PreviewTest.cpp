@@ -13,7 +13,7 @@
 #include "tarnwick/config/Config.h"
 #include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/utils/PageData.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QTest>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "tarnwick/preference/AboutPage.h"
 #include "tarnwick/preference/html/EntryContentPage.h"
 #include "tarnwick/preference/html/HtmlHeadPage.h"
-#include "support/TestEnv.h"
+#include "support/ui/UiTestEnv.h"
 
 #include <QPlainTextEdit>
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "tarnwick/db/Sql.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/preference/MainDialog.h"
-#include "toolkit/RecordingBoxes.h"
+#include "support/ui/RecordingBoxes.h"
 
 #include <QLineEdit>
 

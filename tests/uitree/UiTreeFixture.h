@@ -10,8 +10,8 @@
 #include "platform/toolkit/TreeViewer.h"
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
-#include "support/TestEnv.h"
-#include "toolkit/RecordingBoxes.h"
+#include "support/ui/UiTestEnv.h"
+#include "support/ui/RecordingBoxes.h"
 
 #include <gtest/gtest.h>
 

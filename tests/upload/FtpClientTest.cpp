@@ -221,7 +221,7 @@ TEST(FtpClient, argumentsCannotSmuggleACommand)
 
 TEST(FtpClient, waitsKeepEventsFlowingAndEndAtTheInterrupt)
 {
-    tarnwick::test::ensureApp();
+    tarnwick::test::ensureCoreApp();
     TempDir root("root");
     FtpServerOptions options;
     options.stallData = {"stalled.bin"};

@@ -2,7 +2,7 @@
 // or foreign file yields, and the stamp unit.
 #include "tarnwick/upload/SyncFiles.h"
 #include "support/TestEnv.h"
-#include "upload/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

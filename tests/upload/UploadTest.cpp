@@ -19,7 +19,7 @@
 #include "tarnwick/upload/Upload.h"
 #include "tarnwick/utils/Fields.h"
 #include "upload/FakeStatusLine.h"
-#include "upload/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

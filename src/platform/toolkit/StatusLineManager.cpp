@@ -97,61 +97,61 @@ void StatusLineManager::showProgress()
 {
     if (!control_)
         return;
-    const Monitor& m = monitor_;
-    taskLabel_->setVisible(m.running);
-    progressBar_->setVisible(m.running);
-    cancelButton_->setVisible(m.running);
-    if (!m.running)
+    const ProgressMonitor& m = monitor_;
+    taskLabel_->setVisible(m.running_);
+    progressBar_->setVisible(m.running_);
+    cancelButton_->setVisible(m.running_);
+    if (!m.running_)
         return;
-    std::string task = m.taskName;
-    if (!m.subTaskName.empty())
-        task += task.empty() ? m.subTaskName : ": " + m.subTaskName;
+    std::string task = m.taskName_;
+    if (!m.subTaskName_.empty())
+        task += task.empty() ? m.subTaskName_ : ": " + m.subTaskName_;
     taskLabel_->setText(QString::fromStdString(task));
-    if (m.total == tarnwick::engine::ProgressMonitor::UNKNOWN) {
+    if (m.total_ == ProgressMonitor::UNKNOWN) {
         progressBar_->setRange(0, 0);
     } else {
-        progressBar_->setRange(0, std::max(m.total, 1));
-        progressBar_->setValue(std::clamp(m.progress, 0, std::max(m.total, 1)));
+        progressBar_->setRange(0, std::max(m.total_, 1));
+        progressBar_->setValue(std::clamp(m.progress_, 0, std::max(m.total_, 1)));
     }
     cancelButton_->setEnabled(!m.isCanceled());
 }
 
-void StatusLineManager::Monitor::beginTask(const std::string& name, int totalWork)
+void StatusLineManager::ProgressMonitor::beginTask(const std::string& name, int totalWork)
 {
-    running = true;
+    running_ = true;
     canceled_ = false;
-    taskName = name;
-    subTaskName.clear();
-    total = totalWork;
-    progress = 0;
+    taskName_ = name;
+    subTaskName_.clear();
+    total_ = totalWork;
+    progress_ = 0;
     owner_.showProgress();
 }
 
-void StatusLineManager::Monitor::setTaskName(const std::string& name)
+void StatusLineManager::ProgressMonitor::setTaskName(const std::string& name)
 {
-    taskName = name;
+    taskName_ = name;
     owner_.showProgress();
 }
 
-void StatusLineManager::Monitor::subTask(const std::string& name)
+void StatusLineManager::ProgressMonitor::subTask(const std::string& name)
 {
-    subTaskName = name;
+    subTaskName_ = name;
     owner_.showProgress();
 }
 
-void StatusLineManager::Monitor::worked(int work)
+void StatusLineManager::ProgressMonitor::worked(int work)
 {
-    progress += work;
+    progress_ += work;
     owner_.showProgress();
 }
 
-void StatusLineManager::Monitor::done()
+void StatusLineManager::ProgressMonitor::done()
 {
-    running = false;
+    running_ = false;
     owner_.showProgress();
 }
 
-void StatusLineManager::Monitor::setCanceled(bool canceled)
+void StatusLineManager::ProgressMonitor::setCanceled(bool canceled)
 {
     canceled_ = canceled;
     owner_.showProgress();

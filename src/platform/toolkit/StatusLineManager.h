@@ -1,7 +1,7 @@
 // The status line of an application window: a message, an error message with an image (shown
 // instead of the message while set), and a progress part with a task name, a progress bar and a
-// Cancel button, shown between beginTask and done. It is the engine's StatusLine and its
-// ProgressMonitor: the uploader reports through them.
+// Cancel button, shown between beginTask and done. The toolkit knows nothing of the engine: the
+// application lends this line to the uploader through an adapter (tarnwick/ui/StatusLineAdapter).
 //
 // The state lives here; the widget made by createControl (which needs the QApplication) shows
 // it, so reports made before or without the widget are kept and shown once it exists. Texts are
@@ -9,8 +9,6 @@
 // construction (none shown without one). Everything runs on the user-interface thread; the
 // Cancel button works while a long operation dispatches events in its waits.
 #pragma once
-
-#include "tarnwick/engine/ProgressMonitor.h"
 
 #include <QPointer>
 
@@ -25,18 +23,46 @@ namespace platform::toolkit {
 
 class ImageRegistry;
 
-class StatusLineManager : public tarnwick::engine::StatusLine {
+class StatusLineManager {
 public:
+    // The progress part: a task of a known or UNKNOWN amount of work, and the Cancel request.
+    class ProgressMonitor {
+    public:
+        static constexpr int UNKNOWN = -1;
+        explicit ProgressMonitor(StatusLineManager& owner) : owner_(owner) {}
+        ProgressMonitor(const ProgressMonitor&) = delete;
+        ProgressMonitor& operator=(const ProgressMonitor&) = delete;
+        // Starts a task of `totalWork` units and shows the progress part; clears a Cancel.
+        void beginTask(const std::string& name, int totalWork);
+        void setTaskName(const std::string& name);
+        void subTask(const std::string& name);
+        void worked(int work);
+        // Ends the task and hides the progress part.
+        void done();
+        bool isCanceled() const { return canceled_; }
+        void setCanceled(bool canceled);
+
+    private:
+        friend class StatusLineManager;
+        StatusLineManager& owner_;
+        bool running_ = false;
+        std::string taskName_;
+        std::string subTaskName_;
+        int total_ = 0;
+        int progress_ = 0;
+        bool canceled_ = false;
+    };
+
     explicit StatusLineManager(const ImageRegistry* images = nullptr);
-    ~StatusLineManager() override;
+    ~StatusLineManager();
     StatusLineManager(const StatusLineManager&) = delete;
     StatusLineManager& operator=(const StatusLineManager&) = delete;
 
-    void setMessage(const std::string& text) override;
-    // An empty text clears the error message; the message shows again.
-    void setErrorMessage(const std::string& image, const std::string& text) override;
-    tarnwick::engine::ProgressMonitor& progressMonitor() override { return monitor_; }
-    tarnwick::engine::ProgressMonitor& getProgressMonitor() { return monitor_; }
+    void setMessage(const std::string& text);
+    // An empty text clears the error message; the message shows again. `image` is a file name
+    // of the image registry (empty for none).
+    void setErrorMessage(const std::string& image, const std::string& text);
+    ProgressMonitor& getProgressMonitor() { return monitor_; }
 
     const std::string& getMessage() const { return message_; }
     const std::string& getErrorMessage() const { return errorMessage_; }
@@ -54,28 +80,6 @@ public:
     QPushButton* cancelButton() const;
 
 private:
-    class Monitor final : public tarnwick::engine::ProgressMonitor {
-    public:
-        explicit Monitor(StatusLineManager& owner) : owner_(owner) {}
-        void beginTask(const std::string& name, int totalWork) override;
-        void setTaskName(const std::string& name) override;
-        void subTask(const std::string& name) override;
-        void worked(int work) override;
-        void done() override;
-        bool isCanceled() const override { return canceled_; }
-        void setCanceled(bool canceled) override;
-
-        bool running = false;
-        std::string taskName;
-        std::string subTaskName;
-        int total = 0;
-        int progress = 0;
-
-    private:
-        StatusLineManager& owner_;
-        bool canceled_ = false;
-    };
-
     void showMessage();
     void showProgress();
 
@@ -83,7 +87,7 @@ private:
     std::string message_;
     std::string errorMessage_;
     std::string errorImage_;
-    Monitor monitor_{*this};
+    ProgressMonitor monitor_{*this};
     QPointer<QWidget> control_;
     QPointer<QLabel> imageLabel_;
     QPointer<QLabel> messageLabel_;

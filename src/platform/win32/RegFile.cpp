@@ -1,6 +1,6 @@
 #include "platform/win32/RegFile.h"
 
-#include "corvel/text/convert/Utf.h"
+#include "platform/text/Utf.h"
 
 #include <fmt/format.h>
 
@@ -11,8 +11,8 @@ namespace platform::win32 {
 
 namespace {
 
-using corvel::text::convert::toUtf16;
-using corvel::text::convert::toUtf8;
+using platform::text::toUtf16;
+using platform::text::toUtf8;
 
 constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegBinary = 3;

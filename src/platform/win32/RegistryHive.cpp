@@ -1,6 +1,6 @@
 #include "platform/win32/RegistryHive.h"
 
-#include "corvel/text/convert/Utf.h"
+#include "platform/text/Utf.h"
 #include "platform/win32/RegFile.h"
 #include "platform/win32/ReplaceFile.h"
 
@@ -58,7 +58,7 @@ std::string fold(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toStdString();
 }
 
-std::size_t utf16Units(std::string_view s) { return corvel::text::convert::toUtf16(s).size(); }
+std::size_t utf16Units(std::string_view s) { return platform::text::toUtf16(s).size(); }
 
 bool validName(std::string_view name, std::size_t maxUnits)
 {
@@ -321,10 +321,25 @@ private:
     std::string userFile_;
 };
 
+struct RegistryHolder {
+    std::mutex mutex;
+    std::unique_ptr<Registry> registry;
+};
+
+RegistryHolder& registryHolder()
+{
+    static RegistryHolder holder;
+    return holder;
+}
+
+// Made on first use: the machine's keys are seeded from the environment of that moment.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    RegistryHolder& holder = registryHolder();
+    std::lock_guard lock(holder.mutex);
+    if (!holder.registry)
+        holder.registry = std::make_unique<Registry>();
+    return *holder.registry;
 }
 
 }  // namespace
@@ -617,6 +632,13 @@ std::string userHiveFile()
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     return r.userFile();
+}
+
+void resetRegistryForTests()
+{
+    RegistryHolder& holder = registryHolder();
+    std::lock_guard lock(holder.mutex);
+    holder.registry.reset();
 }
 
 }  // namespace platform::win32

@@ -105,4 +105,8 @@ bool setHiveFolder(const std::string& folder, std::string* error = nullptr);
 // The file of HKEY_CURRENT_USER; empty while it lives in memory only.
 std::string userHiveFile();
 
+// Testing aid: drops every key, handle and the hive file; the next use seeds the machine's keys
+// anew from the environment of that moment, as at the start of the process.
+void resetRegistryForTests();
+
 }  // namespace platform::win32

@@ -8,6 +8,7 @@
 #include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/preference/FtpPage.h"
+#include "tarnwick/ui/StatusLineAdapter.h"
 #include "tarnwick/upload/Upload.h"
 
 #include <fmt/format.h>
@@ -62,7 +63,8 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
     bool cancelled = false;
     int sentFiles = 0;
     try {
-        upload::Upload uploader(node, *window->getStatusLineManager(), std::move(wait));
+        ui::StatusLineAdapter statusLine(*window->getStatusLineManager());
+        upload::Upload uploader(node, statusLine, std::move(wait));
         // Closing the window, a site switch or a delete stops the upload before its next file.
         MainWindow::BusyOperation operation(window, [&uploader] { uploader.cancel(); });
         bool sent = false;

@@ -1,21 +1,15 @@
-// UTF-8 / UTF-16 / UTF-32 conversions. The program's texts are UTF-8 std::string; these turn
-// them into the other forms where a caller needs code units or code points. Malformed input is
-// replaced by U+FFFD rather than failing.
+// UTF-8 / UTF-16 / UTF-32 conversions under corvel's name. They live in platform/text, below
+// both corvel and the platform stand-ins; corvel's callers keep these names.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/text/Utf.h"
 
 namespace corvel::text::convert {
 
-std::string toUtf8(std::u16string_view text);
-std::string toUtf8(std::u32string_view text);
-std::u16string toUtf16(std::string_view text);
-std::u32string toUtf32(std::string_view text);
-
-// The text up to the first zero byte, not copied; null gives the empty text.
-std::string_view fromStringz(const char* p);
-// A UTF-8 copy of the UTF-16 text up to the first zero unit; null gives the empty text.
-std::string fromString16z(const char16_t* p);
+using platform::text::fromString16z;
+using platform::text::fromStringz;
+using platform::text::toUtf16;
+using platform::text::toUtf32;
+using platform::text::toUtf8;
 
 }  // namespace corvel::text::convert

@@ -2,6 +2,8 @@
 // or with a small character scanner of a reduced syntax (parseChars).
 #include "corvel/text/pcre/RegExp.h"
 
+#include "corvel/text/convert/Utf.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -66,23 +68,8 @@ std::string utf8Of(std::string_view hexDigits)
     if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
         throw RegException("Invalid Code Point");
     }
-    std::string out;
-    if (v < 0x80) {
-        out += static_cast<char>(v);
-    } else if (v < 0x800) {
-        out += static_cast<char>(0xC0 | (v >> 6));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    } else if (v < 0x10000) {
-        out += static_cast<char>(0xE0 | (v >> 12));
-        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (v >> 18));
-        out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (v & 0x3F));
-    }
-    return out;
+    const auto codePoint = static_cast<char32_t>(v);
+    return convert::toUtf8(std::u32string_view(&codePoint, 1));
 }
 
 bool tookPart(const RegMatch& m, std::string_view name)

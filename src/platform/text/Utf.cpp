@@ -1,6 +1,6 @@
-#include "corvel/text/convert/Utf.h"
+#include "platform/text/Utf.h"
 
-namespace corvel::text::convert {
+namespace platform::text {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::string fromString16z(const char16_t* p)
     return toUtf8(std::u16string_view(p));
 }
 
-}  // namespace corvel::text::convert
+}  // namespace platform::text
