@@ -9,7 +9,7 @@
 // the server does not send cost one time-out each (1 s here). Those are the specified costs;
 // everything else is ours and should stay under 5 % of them. The resident size is sampled
 // every 100 files: it must not grow with the number of files beyond the sync records.
-#include "../tests/support/FtpServer.h"
+#include "support/FtpServer.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/engine/ProgressMonitor.h"
@@ -27,9 +27,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// The fixture is shared with the tests; the benchmark is one program built from one file.
-#include "../tests/support/FtpServer.cpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
