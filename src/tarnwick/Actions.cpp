@@ -72,8 +72,6 @@ struct ActionSet {
     std::vector<Action*> all;
 };
 
-bool g_uploadBusy = false;
-
 ActionSet& actionSet()
 {
     static ActionSet set;
@@ -218,10 +216,6 @@ void OpenDownloadDirectoryAction::run()
 {
     commands::openCreatedFolder(compileHtml::downloadFolder(), "OpenDownloadDirectoryAction");
 }
-
-bool uploadBusy() { return g_uploadBusy; }
-
-void setUploadBusy(bool busy) { g_uploadBusy = busy; }
 
 void createActions()
 {
