@@ -72,8 +72,6 @@ struct ActionSet {
     std::vector<Action*> all;
 };
 
-bool g_uploadBusy = false;
-
 ActionSet& actionSet()
 {
     static ActionSet set;
@@ -219,10 +217,6 @@ void OpenDownloadDirectoryAction::run()
     commands::openCreatedFolder(compileHtml::downloadFolder(), "OpenDownloadDirectoryAction");
 }
 
-bool uploadBusy() { return g_uploadBusy; }
-
-void setUploadBusy(bool busy) { g_uploadBusy = busy; }
-
 void createActions()
 {
     auto& set = actionSet();
@@ -261,7 +255,6 @@ std::vector<Action*> allActions() { return actionSet().all; }
 void resetActionsForTests()
 {
     actionSet() = ActionSet{};
-    g_uploadBusy = false;
 }
 
 SaveAction& saveAction() { return instance(actionSet().saveAction); }

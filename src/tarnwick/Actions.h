@@ -180,11 +180,6 @@ public:
     void run() override;
 };
 
-// The upload-busy flag: set while an Upload command runs (its waits dispatch events, so other
-// commands run meanwhile); a second upload is refused while it is set.
-bool uploadBusy();
-void setUploadBusy(bool busy);
-
 // Makes every action, in the order above; later calls do nothing.
 void createActions();
 // Every action in the order of making (empty before createActions).

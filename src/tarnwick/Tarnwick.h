@@ -171,7 +171,8 @@ MainWindow* mainWindow();
 std::string windowTitle();
 
 // The program's entry, after the configuration's start-up: creates the display and the main
-// window and runs it. Failures are logged as "main catch ..."; returns 0.
+// window and runs it. Returns 0 once the window has closed; a failure (the database cannot be
+// opened, or any other exception) is logged as "main catch ..." and returns 1.
 int main(int argc, char** argv);
 
 }  // namespace tarnwick

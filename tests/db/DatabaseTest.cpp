@@ -152,6 +152,7 @@ TEST_F(DbTest, Lookups)
     EXPECT_FALSE(sql::tableExists(db::connection(), "entry_1"));
     EXPECT_TRUE(sql::tableExists(db::connection(), "site"));
     EXPECT_EQ(db::entryTable(), "entry_1");
-    // A failing test answers false (and is traced), as the save command expects.
-    EXPECT_FALSE(db::basenameExists("anything"));
+    // A check that cannot run never answers "not in use": the save must not go ahead on it.
+    EXPECT_THROW(db::basenameExists("anything"), std::runtime_error);
+    EXPECT_THROW(db::basenameExists("1", "anything"), std::runtime_error);
 }

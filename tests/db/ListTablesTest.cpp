@@ -71,7 +71,7 @@ TEST_F(DbTest, ListModelsAnswerFromTheirRows)
     int notified = 0;
     int listener = sites.addListener([&] { ++notified; });
     sites.removeRow("2");
-    EXPECT_EQ(sites.rows.size(), 3u);
+    EXPECT_EQ(sites.size(), 3u);
     EXPECT_EQ(sites.idToName().at("2"), "Again");  // only the first of two was removed
     sites.removeRow("9");
     sites.addRow({{"id", "4"}});
@@ -111,7 +111,7 @@ TEST_F(DbTest, AuthorAndTemplateModelsFollowTheActiveSite)
     authors.reload();
     templates.reload();
     EXPECT_EQ(notified, 1);
-    EXPECT_EQ(authors.rows.size(), 2u);
+    EXPECT_EQ(authors.size(), 2u);
     EXPECT_EQ(authors.hasRow("nickname", "second site author"), true);
     EXPECT_EQ(templates.checkedId(), "1");
 

@@ -27,7 +27,7 @@ struct Unit {
     std::set<std::string> mayInclude;   // other units (a unit may always include itself)
 };
 
-const std::set<std::string> kBelowCorvel = {"platform/text", "platform/forms", "platform/win32"};
+const std::set<std::string> kBelowCorvel = {"platform/text", "platform/io", "platform/forms", "platform/win32"};
 
 std::set<std::string> with(std::set<std::string> base, std::initializer_list<std::string> more)
 {
@@ -35,16 +35,17 @@ std::set<std::string> with(std::set<std::string> base, std::initializer_list<std
     return base;
 }
 
-// Bottom to top. corvel (library corvel) holds the stand-ins and the UTF conversions below it;
-// the engine (library tarnwick_engine) adds the FTP client and the preference store; the
-// browser layer (platform_browser) and the window toolkit sit beside the engine; the
+// Bottom to top. corvel (library corvel) holds the stand-ins, the UTF conversions and the atomic
+// file writer below it; the engine (library tarnwick_engine) adds the FTP client and the
+// preference store; the browser layer (platform_browser) and the window toolkit sit beside the engine; the
 // application (tarnwick_ui and the executable) may include everything.
 const std::vector<Unit>& units()
 {
     static const std::vector<Unit> table = {
         {"platform/text", {"platform/text/"}, {}},
+        {"platform/io", {"platform/io/"}, {}},
         {"platform/forms", {"platform/forms/"}, {"platform/text"}},
-        {"platform/win32", {"platform/win32/"}, {"platform/text"}},
+        {"platform/win32", {"platform/win32/"}, {"platform/text", "platform/io"}},
         {"corvel", {"corvel/"}, kBelowCorvel},
         {"platform/ftp", {"platform/ftp/"}, with(kBelowCorvel, {"corvel"})},
         {"platform/store", {"platform/store/"}, with(kBelowCorvel, {"corvel"})},

@@ -99,9 +99,9 @@ TEST_F(MainWindowTest, OwnsTheDatabaseAndTheListModels)
         EXPECT_EQ(tarnwick::mainWindow(), &window);
         // A new site's default rows, read into the models.
         ASSERT_NE(tarnwick::db::authors::authorsGuiNode(), nullptr);
-        EXPECT_FALSE(tarnwick::db::authors::authorsGuiNode()->rows.empty());
+        EXPECT_FALSE(tarnwick::db::authors::authorsGuiNode()->empty());
         ASSERT_NE(tarnwick::db::templates::templatesGuiNode(), nullptr);
-        EXPECT_FALSE(tarnwick::db::templates::templatesGuiNode()->rows.empty());
+        EXPECT_FALSE(tarnwick::db::templates::templatesGuiNode()->empty());
         ASSERT_NE(tarnwick::db::sites::sitesGuiNode(), nullptr);
         EXPECT_EQ(tarnwick::db::sites::sitesGuiNode()->checkedId(), cfg::getLastSiteId());
     }

@@ -2,6 +2,8 @@
 // basename and storage failures) and delete (confirmation, unstored nodes, a refused removal).
 #include "CommandTest.h"
 
+#include "corvel/database/sqlite/Connection.h"
+#include "corvel/database/sqlite/_auth.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/NodeCommands.h"
@@ -294,4 +296,49 @@ TEST_F(NodeCommands, CreatingNeedsAnAuthor)
     // The preference dialog opens at the General page instead.
     EXPECT_EQ(dialogPageOf([] { createCategoryAction().run(); }), "GeneralPage");
     EXPECT_EQ(root->children.size(), before);
+}
+
+TEST_F(NodeCommands, ABasenameCheckThatCannotRunRefusesTheSave)
+{
+    // The engine refuses the function the check compares folder names with; nothing else the
+    // save runs needs it.
+    struct DenyReplace : corvel::database::sqlite::IAuthorizer {
+        int authorize(int action, const std::string&, const std::string& function, const std::string&,
+                      const std::string&) override
+        {
+            using corvel::database::sqlite::SQLiteAuthAction;
+            using corvel::database::sqlite::SQLiteAuthCode;
+            return action == SQLiteAuthAction::Function && function == "replace" ? SQLiteAuthCode::Deny
+                                                                                 : SQLiteAuthCode::Allow;
+        }
+    };
+    NodePtr category = root->getChildren().at(0);
+    NodePtr other = stored(category, "entry", "other post");
+    std::string otherId = rowId(other->record);
+    std::int64_t lastId = db::maxId(db::entryTable());
+
+    NodePtr fresh = commands::createChild(category, NodeKind::Entry);
+    fill(fresh, "Fresh", "fresh post", "Body");
+    setRowBasename(other->record, "changed post");
+    other->dirty = true;
+    db::connection().setAuthorizer(std::make_shared<DenyReplace>());
+    for (const NodePtr& node : {fresh, other}) {
+        SCOPED_TRACE(rowTitle(node->record));
+        boxes.requests.clear();
+        EXPECT_FALSE(saveAction().save(node));
+        ASSERT_EQ(boxes.requests.size(), 1u);
+        EXPECT_EQ(boxes.requests[0].style, IconError | ButtonOk);
+        EXPECT_EQ(boxes.requests[0].title, "save not executed");
+        EXPECT_NE(boxes.requests[0].message.find("the basename could not be checked"), std::string::npos)
+            << boxes.requests[0].message;
+        EXPECT_TRUE(node->dirty);
+    }
+    EXPECT_EQ(db::maxId(db::entryTable()), lastId);
+    EXPECT_EQ(entryValue(otherId, "basename"), "other post");
+
+    // Once the check runs again, the same saves go ahead.
+    db::connection().setAuthorizer(nullptr);
+    EXPECT_TRUE(saveAction().save(fresh));
+    EXPECT_TRUE(saveAction().save(other));
+    EXPECT_EQ(entryValue(otherId, "basename"), "changed post");
 }

@@ -52,8 +52,8 @@ protected:
         if (!page)
             return {};
         page->getAddButton()->click();
-        RowMap* added = static_cast<RowMap*>(page->getViewer()->getElements().back());
-        std::string id = getField(*added, "id");
+        platform::toolkit::Element added = page->getViewer()->getElements().back();
+        std::string id = getField(*added.as<RowMap>(), "id");
         const auto& keys = page->getViewer()->getColumnProperties();
         int mark = static_cast<int>(std::find(keys.begin(), keys.end(), "checked") - keys.begin());
         page->getViewer()->editElement(added, mark);

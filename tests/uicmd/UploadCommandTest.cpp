@@ -85,9 +85,11 @@ TEST_F(UploadCommand, IncompleteSettingsOpenTheFtpPageUnlessAnUploadRuns)
     uploadAction().run();
     EXPECT_EQ(message, "missing: Remote Path, Password");
 
-    setUploadBusy(true);
-    EXPECT_EQ(dialogPageOf([] { uploadAction().run(); }), "");
-    setUploadBusy(false);
+    // While the window's busy operation (the running upload) lasts, the command does nothing.
+    {
+        MainWindow::BusyOperation upload(window.get(), [] {});
+        EXPECT_EQ(dialogPageOf([] { uploadAction().run(); }), "");
+    }
 }
 
 TEST_F(UploadCommand, TheSiteIsSentOnceAndASecondUploadIsRefusedMeanwhile)
@@ -98,13 +100,13 @@ TEST_F(UploadCommand, TheSiteIsSentOnceAndASecondUploadIsRefusedMeanwhile)
     commands::uploadScope(root, [&](int ms) {
         if (!tried) {
             tried = true;
-            busyInside = uploadBusy();
+            busyInside = window->isBusy();
             uploadAction().run();  // refused at once: it would otherwise wait seconds and send again
         }
         shortWait(ms);
     });
     EXPECT_TRUE(busyInside);
-    EXPECT_FALSE(uploadBusy());
+    EXPECT_FALSE(window->isBusy());
     EXPECT_EQ(stored("index.html"), 1);
     EXPECT_EQ(stored(spacesToDashes(rowBasename(root->getChildren().at(0)->record)) + "/index.html"), 1);
     EXPECT_TRUE(fs::exists(dir_.path() / "server" / "www" / "index.html"));
@@ -117,7 +119,7 @@ TEST_F(UploadCommand, AFailedLoginIsNotReportedDone)
 {
     serve("wrong");
     commands::uploadScope(root, shortWait);
-    EXPECT_FALSE(uploadBusy());
+    EXPECT_FALSE(window->isBusy());
     EXPECT_EQ(stored("index.html"), 0);
     std::string status = window->getStatusLineManager()->getShownText();
     EXPECT_EQ(status.find("upload HTML done"), std::string::npos) << status;

@@ -105,9 +105,9 @@ TEST_F(PreferenceTest, AuthorManagerAddsOneNewAuthorAtATimeAndKeepsUsedOnes)
     authors->getAddButton()->click();
     authors->getAddButton()->click();
     ASSERT_EQ(viewer.getElements().size(), 2u);
-    const std::string id = tarnwick::getField(*static_cast<RowMap*>(viewer.getElements()[1]), "nickname") ==
+    const std::string id = tarnwick::getField(*viewer.getElements()[1].as<RowMap>(), "nickname") ==
                                    "[default name]"
-                               ? tarnwick::getField(*static_cast<RowMap*>(viewer.getElements()[1]), "id")
+                               ? tarnwick::getField(*viewer.getElements()[1].as<RowMap>(), "id")
                                : "";
     ASSERT_FALSE(id.empty());
 
@@ -141,7 +141,7 @@ TEST_F(PreferenceTest, AuthorManagerAddsOneNewAuthorAtATimeAndKeepsUsedOnes)
     viewer.setSelection(rowWithId(viewer, id));
     EXPECT_TRUE(authors->getRemoveButton()->isEnabled());
     exec("UPDATE entry_1 SET author='" + id + "' WHERE id=2");
-    viewer.setSelection(nullptr);
+    viewer.setSelection({});
     viewer.setSelection(rowWithId(viewer, id));
     EXPECT_FALSE(authors->getRemoveButton()->isEnabled());
     authors->getRemoveButton()->click();
@@ -151,7 +151,7 @@ TEST_F(PreferenceTest, AuthorManagerAddsOneNewAuthorAtATimeAndKeepsUsedOnes)
     exec("UPDATE entry_1 SET author=NULL");
     authors->getAddButton()->click();
     ASSERT_EQ(viewer.getElements().size(), 3u);
-    std::string fresh = tarnwick::getField(*static_cast<RowMap*>(viewer.getElements()[2]), "id");
+    std::string fresh = tarnwick::getField(*viewer.getElements()[2].as<RowMap>(), "id");
     viewer.setSelection(rowWithId(viewer, fresh));
     boxes_.answer = ButtonYes;
     authors->getRemoveButton()->click();

@@ -54,12 +54,12 @@ void PreferenceTest::type(QLineEdit* field, const std::string& text)
         QTest::keyClicks(field, QString::fromStdString(text));
 }
 
-tarnwick::RowMap* PreferenceTest::rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id)
+platform::toolkit::Element PreferenceTest::rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id)
 {
-    for (void* element : viewer.getElements())
-        if (tarnwick::getField(*static_cast<tarnwick::RowMap*>(element), "id") == id)
-            return static_cast<tarnwick::RowMap*>(element);
-    return nullptr;
+    for (const platform::toolkit::Element& element : viewer.getElements())
+        if (auto row = element.as<tarnwick::RowMap>(); row && tarnwick::getField(*row, "id") == id)
+            return element;
+    return {};
 }
 
 int PreferenceTest::columnOf(platform::toolkit::TableViewer& viewer, const std::string& key)

@@ -41,7 +41,7 @@ protected:
     // Replaces the field's text as typing does.
     static void type(QLineEdit* field, const std::string& text);
     // The row map that the table shows with this id (null when none), and a column's index.
-    static tarnwick::RowMap* rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id);
+    static platform::toolkit::Element rowWithId(platform::toolkit::TableViewer& viewer, const std::string& id);
     static int columnOf(platform::toolkit::TableViewer& viewer, const std::string& key);
     // The rows of a query on the database.
     std::vector<tarnwick::RowMap> query(const std::string& sql);

@@ -49,7 +49,7 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     fs::remove(tarnwick::siteFilePath("2"));  // made again from 1.site by the switch
     exec("INSERT INTO author_1 (nickname) VALUES ('only in site one')");
     authors->reload();
-    ASSERT_EQ(authors->rows.size(), 2u);
+    ASSERT_EQ(authors->size(), 2u);
     const auto* oldStore = cfg::siteStore().get();
 
     const int mark = columnOf(sites, "checked");
@@ -80,7 +80,7 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
         EXPECT_TRUE(tableExists(table)) << table;
     EXPECT_EQ(db::authors::authorsGuiNode(), authors);
     EXPECT_EQ(db::templates::templatesGuiNode(), templates);
-    EXPECT_EQ(authors->rows.size(), 1u);
+    EXPECT_EQ(authors->size(), 1u);
     EXPECT_EQ(templates->checkedName(), "Default");
     EXPECT_EQ(db::tree::rootNode(), root_);
     ASSERT_FALSE(root_->children.empty());
@@ -111,7 +111,7 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     EXPECT_EQ(scalar("SELECT group_concat(id || ':' || checked) FROM site"), "1:1,2:0");
     EXPECT_EQ(cfg::getLastSiteId(), "1");
     EXPECT_EQ(cfg::siteStore()->fileName(), cfg::firstSitePath());
-    EXPECT_EQ(authors->rows.size(), 2u);
+    EXPECT_EQ(authors->size(), 2u);
     EXPECT_EQ(treeRefreshes, 2);
 }
 

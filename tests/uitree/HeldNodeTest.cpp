@@ -198,8 +198,10 @@ TEST_F(UiTreeTest, ASiteSwitchStoresTheEditInItsOwnSiteOrIsRefused)
     auto& sites = *sitesPage->getViewer();
     sitesPage->getAddButton()->click();
     auto markSite2 = [&] {
-        for (void* element : sites.getElements())
-            if (getField(*static_cast<RowMap*>(element), "id") == "2") {
+        // A copy: marking a row refreshes the viewer's elements.
+        std::vector<platform::toolkit::Element> elements = sites.getElements();
+        for (const platform::toolkit::Element& element : elements)
+            if (getField(*element.as<RowMap>(), "id") == "2") {
                 const auto& keys = sites.getColumnProperties();
                 sites.editElement(element, static_cast<int>(std::find(keys.begin(), keys.end(), "checked") - keys.begin()));
             }

@@ -145,7 +145,7 @@ protected:
             if (onWait_)
                 onWait_(ms);
         });
-        EXPECT_EQ(upload::activeUpload(), &upload);
+        running_ = &upload;
         o.connected = upload.connect();
         if (o.connected)
             o.uploaded = upload.upload(true);
@@ -153,6 +153,7 @@ protected:
         o.cancelled = upload.cancelled();
         o.sent = upload.sentCount();
         o.failed = upload.failedCount();
+        running_ = nullptr;
         return o;
     }
 
@@ -218,6 +219,8 @@ protected:
     FakeStatusLine status_;
     std::vector<int> waits_;
     std::function<void(int)> onWait_;
+    // The uploader of the run in progress (null between runs), as its owner holds it.
+    Upload* running_ = nullptr;
 };
 
 }  // namespace
@@ -411,7 +414,7 @@ TEST_F(UploadTest, cancelBetweenTwoFilesStopsBeforeTheNextOne)
     EXPECT_EQ(status_.doneCount, 2);  // the connect task and the walk's
 }
 
-TEST_F(UploadTest, cancelDuringATransferLetsItFinishButCancelActiveUploadAbandonsIt)
+TEST_F(UploadTest, cancelDuringATransferLetsItFinishButTheOwnersCancelAbandonsIt)
 {
     put("css/1/styles.css", std::string(3 * platform::ftp::FtpClient::kBlockSize, 's'));
     startServer();
@@ -427,13 +430,13 @@ TEST_F(UploadTest, cancelDuringATransferLetsItFinishButCancelActiveUploadAbandon
     EXPECT_EQ(events(), (Events{"MKD css", "MKD css/1", "STOR css/1/styles.css"}));
     EXPECT_EQ(fs::file_size(serverRoot_ / "www/css/1/styles.css"), 3 * platform::ftp::FtpClient::kBlockSize);
 
-    // Leaving the program: the transfer in flight is dropped and gets no stamp.
+    // Leaving the program (the window cancels its busy operation, which cancels the uploader):
+    // the transfer in flight is dropped and gets no stamp.
     touchLater("css/1/styles.css", 1);
     std::string before = stampOf("css/1/styles.css");
-    onWait_ = [](int ms) {
-        if (ms == 100) {
-            EXPECT_TRUE(upload::cancelActiveUpload());
-        }
+    onWait_ = [this](int ms) {
+        if (ms == 100)
+            running_->cancel();
     };
     o = run(root_);
     EXPECT_TRUE(o.cancelled);
@@ -441,7 +444,6 @@ TEST_F(UploadTest, cancelDuringATransferLetsItFinishButCancelActiveUploadAbandon
     EXPECT_TRUE(status_.shownAsWarning("uploading css/1/styles.css catch transfer cancelled"));
     EXPECT_NE(records("css_sync.xml").at(2).second, before);
     EXPECT_EQ(countWaits(100), 1);
-    EXPECT_FALSE(upload::cancelActiveUpload());
 }
 
 TEST_F(UploadTest, aDamagedSyncFileOnlyCostsTheFilesItDidNotYield)

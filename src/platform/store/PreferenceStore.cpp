@@ -1,5 +1,6 @@
 #include "platform/store/PreferenceStore.h"
 
+#include "platform/io/AtomicFile.h"
 #include "corvel/text/Blank.h"
 
 #include <cerrno>
@@ -7,14 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cctype>
-#include <filesystem>
 #include <vector>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::store {
 
@@ -120,7 +117,7 @@ void PreferenceStore::load()
     if (fileName_.empty())
         throw StoreException("File name not specified");
     // Loading is where a store starts its life in this run (start-up, a site switch).
-    removeLeftoverTemporaries(fileName_);
+    platform::io::removeLeftoverTemporaries(fileName_);
     std::ifstream in(fileName_, std::ios::binary);
     if (!in)
         throw StoreException(fileName_ + " (" + std::strerror(errno) + ")");
@@ -262,65 +259,13 @@ void PreferenceStore::protectKey(const std::string& key, std::shared_ptr<ValuePr
 
 void writeFileAtomically(const std::string& path, const std::string& content, unsigned mode)
 {
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        throw StoreException(path + " (" + std::strerror(errno) + ")");
-    auto fail = [&](const char* what) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        throw StoreException(path + " (" + what + ": " + std::strerror(err) + ")");
-    };
-    if (::fchmod(fd, mode) != 0)
-        fail("chmod");
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("write");
-        }
-        done += static_cast<size_t>(n);
+    try {
+        platform::io::writeFileAtomically(path, content, mode, platform::io::Durability::flushToDisk);
+    } catch (const platform::io::AtomicWriteError& e) {
+        std::string step = e.step();
+        std::string reason = std::strerror(e.code().value());
+        throw StoreException(path + " (" + (step == "create" ? reason : step + ": " + reason) + ")");
     }
-    if (::fsync(fd) != 0)
-        fail("fsync");
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
-        throw StoreException(path + " (close: " + std::strerror(err) + ")");
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmpl.c_str());
-        throw StoreException(path + " (rename: " + std::strerror(err) + ")");
-    }
-}
-
-void removeLeftoverTemporaries(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    fs::path file(path);
-    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    // The name writeFileAtomically gives: the file's name, ".tmp-" and mkstemp's six letters
-    // or digits.
-    std::string prefix = file.filename().string() + ".tmp-";
-    auto isLeftover = [&](const std::string& name) {
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            return false;
-        for (std::size_t i = prefix.size(); i < name.size(); ++i)
-            if (!std::isalnum(static_cast<unsigned char>(name[i])))
-                return false;
-        return true;
-    };
-    std::error_code ec;
-    std::vector<fs::path> leftovers;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (isLeftover(it->path().filename().string()) && it->symlink_status(ec).type() == fs::file_type::regular)
-            leftovers.push_back(it->path());
-    for (const fs::path& leftover : leftovers)
-        fs::remove(leftover, ec);
 }
 
 }  // namespace platform::store

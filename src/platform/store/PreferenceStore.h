@@ -94,15 +94,9 @@ private:
     bool dirty_ = false;
 };
 
-// Atomic replacement of a file's content: write to a temporary file in the same folder with the
-// given mode, flush it to disk, then rename it over `path`. Throws StoreException on failure;
-// the old file is then untouched.
+// Replaces a file's content through platform::io::writeFileAtomically, flushed to disk (settings,
+// sync files and the key file are user data). Throws StoreException on failure; the old file
+// is then untouched and no temporary file is left.
 void writeFileAtomically(const std::string& path, const std::string& content, unsigned mode = 0600);
-
-// Removes the temporary files that a write of `path` through a temporary file left behind
-// when it was interrupted (a crash between creating and renaming it): plain files named like
-// `path` + ".tmp-" + six letters or digits, in the same folder. Nothing else is touched;
-// a file that cannot be removed is left (the next call tries again).
-void removeLeftoverTemporaries(const std::string& path);
 
 }  // namespace platform::store

@@ -116,8 +116,8 @@ void TableViewer::refresh()
     if (!table_)
         return;
     closeEditor();
-    std::vector<void*> before = getSelection();
-    elements_ = contentProvider_ ? contentProvider_->getElements(input_) : std::vector<void*>{};
+    std::vector<Element> before = getSelection();
+    elements_ = contentProvider_ ? contentProvider_->getElements(input_) : std::vector<Element>{};
     {
         QSignalBlocker block(table_);
         table_->clearSelection();
@@ -144,7 +144,7 @@ void TableViewer::refresh()
     }
 }
 
-std::vector<void*> TableViewer::getSelection() const
+std::vector<Element> TableViewer::getSelection() const
 {
     if (!table_)
         return {};
@@ -156,7 +156,7 @@ std::vector<void*> TableViewer::getSelection() const
     return {};
 }
 
-void TableViewer::setSelection(void* element)
+void TableViewer::setSelection(const Element& element)
 {
     if (!table_)
         return;
@@ -172,13 +172,13 @@ void TableViewer::addSelectionChangedListener(std::function<void()> listener)
     selectionListeners_.push_back(std::move(listener));
 }
 
-int TableViewer::rowOf(void* element) const
+int TableViewer::rowOf(const Element& element) const
 {
     auto it = std::find(elements_.begin(), elements_.end(), element);
     return it == elements_.end() ? -1 : static_cast<int>(it - elements_.begin());
 }
 
-void TableViewer::editElement(void* element, int column)
+void TableViewer::editElement(Element element, int column)
 {
     if (!table_ || !cellModifier_ || column < 0)
         return;
@@ -220,7 +220,7 @@ void TableViewer::applyEditorValue()
     if (!textEditor_)
         return;
     std::string text = textEditor_->text().toStdString();
-    void* element = editedElement_;
+    Element element = editedElement_;
     std::string property = editedProperty_;
     closeEditor();
     if (cellModifier_)
@@ -233,7 +233,7 @@ void TableViewer::closeEditor()
 {
     QLineEdit* editor = textEditor_;
     textEditor_ = nullptr;
-    editedElement_ = nullptr;
+    editedElement_ = Element();
     editedProperty_.clear();
     if (!editor)
         return;

@@ -3,9 +3,12 @@
 // and image), and lets cells be edited in place through a cell modifier, with one cell editor
 // per column (a one-line text editor, or a check box that toggles and applies at once).
 //
-// Elements are pointers to objects owned by the input (the viewer neither owns nor
-// dereferences them); a viewer shows them as they were at its last refresh, so whoever changes
-// the input refreshes the viewer (or has its content provider do so). A click on a cell, or
+// Elements are the program's objects held by shared pointer (ViewerElement.h), as in the tree
+// viewer: the viewer keeps the elements of its last refresh alive and never looks inside them;
+// the providers and the modifier get their objects back typed with Element::as. A viewer shows
+// its elements as they were at its last refresh, so whoever changes the input refreshes the
+// viewer (or has its content provider do so). The input is not owned; it must outlive the
+// viewer or be replaced first. A click on a cell, or
 // editElement, asks the modifier whether the cell may be edited, takes the editor's start
 // value from it and hands it the edited value; the modifier writes where it likes.
 //
@@ -15,6 +18,7 @@
 #pragma once
 
 #include "platform/toolkit/EventHooks.h"
+#include "platform/toolkit/ViewerElement.h"
 
 #include <QIcon>
 #include <QLineEdit>
@@ -37,7 +41,7 @@ using CellValue = std::variant<std::monostate, bool, std::string>;
 class IStructuredContentProvider {
 public:
     virtual ~IStructuredContentProvider() = default;
-    virtual std::vector<void*> getElements(void* input) = 0;
+    virtual std::vector<Element> getElements(void* input) = 0;
     virtual void dispose() {}
     virtual void inputChanged(TableViewer& viewer, void* oldInput, void* newInput) = 0;
 };
@@ -45,20 +49,20 @@ public:
 class ITableLabelProvider {
 public:
     virtual ~ITableLabelProvider() = default;
-    virtual std::string getColumnText(void* element, int columnIndex) = 0;
+    virtual std::string getColumnText(const Element& element, int columnIndex) = 0;
     // A null icon for none.
-    virtual QIcon getColumnImage(void* element, int columnIndex) = 0;
+    virtual QIcon getColumnImage(const Element& element, int columnIndex) = 0;
     virtual void dispose() {}
-    virtual bool isLabelProperty(void* element, const std::string& property) = 0;
+    virtual bool isLabelProperty(const Element& element, const std::string& property) = 0;
 };
 
 class ICellModifier {
 public:
     virtual ~ICellModifier() = default;
-    virtual bool canModify(void* element, const std::string& property) = 0;
-    virtual CellValue getValue(void* element, const std::string& property) = 0;
+    virtual bool canModify(const Element& element, const std::string& property) = 0;
+    virtual CellValue getValue(const Element& element, const std::string& property) = 0;
     // `element` is what the edited row held (null when it held nothing).
-    virtual void modify(void* element, const std::string& property, const CellValue& value) = 0;
+    virtual void modify(const Element& element, const std::string& property, const CellValue& value) = 0;
 };
 
 class CellEditor {
@@ -97,15 +101,15 @@ public:
     // editor is cancelled; the selected element stays selected when it is still shown.
     void refresh();
     // The elements shown, in row order.
-    const std::vector<void*>& getElements() const { return elements_; }
+    const std::vector<Element>& getElements() const { return elements_; }
     // The selected elements (at most one).
-    std::vector<void*> getSelection() const;
-    void setSelection(void* element);
+    std::vector<Element> getSelection() const;
+    void setSelection(const Element& element);
     // Runs when the table's selection changes.
     void addSelectionChangedListener(std::function<void()> listener);
 
     // Activates the cell editor of the element's cell in this column, as a click on it does.
-    void editElement(void* element, int column);
+    void editElement(Element element, int column);
     // The open text editor, or null.
     QLineEdit* getActiveTextEditor() const { return textEditor_; }
     // Applies / drops the open text editor's value.
@@ -113,7 +117,7 @@ public:
     void cancelEditing();
 
 private:
-    int rowOf(void* element) const;
+    int rowOf(const Element& element) const;
     void closeEditor();
 
     QPointer<QTableWidget> table_;
@@ -123,12 +127,12 @@ private:
     std::shared_ptr<ICellModifier> cellModifier_;
     std::vector<std::shared_ptr<CellEditor>> cellEditors_;
     std::vector<std::string> columnProperties_;
-    std::vector<void*> elements_;
+    std::vector<Element> elements_;
     void* input_ = nullptr;
     std::vector<std::function<void()>> selectionListeners_;
 
     QPointer<QLineEdit> textEditor_;
-    void* editedElement_ = nullptr;
+    Element editedElement_;
     std::string editedProperty_;
 };
 

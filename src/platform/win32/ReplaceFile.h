@@ -1,6 +1,5 @@
-// Writing a file that holds user data so that a failure never damages the old one: the content
-// goes to a temporary file in the same folder, which is flushed to disk and then renamed over
-// the target.
+// The registry hive's file write: platform::io::writeFileAtomically, flushed to disk, with the
+// failure as a result instead of an exception (the hive answers with error codes).
 #pragma once
 
 #include <string>

@@ -133,7 +133,14 @@ bool save(const NodePtr& node)
         std::string id = rowId(node->record);
         std::string basename = rowBasename(node->record);
         std::string type = nodeTypeName(*node);
-        bool inUse = id.empty() ? db::basenameExists(basename) : db::basenameExists(id, basename);
+        bool inUse = false;
+        try {
+            inUse = id.empty() ? db::basenameExists(basename) : db::basenameExists(id, basename);
+        } catch (const std::exception& e) {
+            // A check that could not run refuses the save: it may hide another node's folder.
+            showError(e.what(), "save not executed");
+            return false;
+        }
         if (inUse) {
             showError(tr("error basename exists"), basename);
             return false;

@@ -23,20 +23,18 @@ namespace tarnwick::commands {
 
 namespace {
 
-// Holds the upload-busy flag for its lifetime.
-class UploadBusy {
-public:
-    UploadBusy() { setUploadBusy(true); }
-    ~UploadBusy() { setUploadBusy(false); }
-    UploadBusy(const UploadBusy&) = delete;
-    UploadBusy& operator=(const UploadBusy&) = delete;
-};
+// An upload runs while the main window's busy operation does (only the upload registers one).
+bool uploadRunning()
+{
+    MainWindow* window = mainWindow();
+    return window && window->isBusy();
+}
 
 }  // namespace
 
 void uploadCommand()
 {
-    if (uploadBusy())
+    if (uploadRunning())
         return;
     if (db::sites::refuseSharedOutputFolder("upload HTML"))
         return;
@@ -55,9 +53,16 @@ void uploadCommand()
 void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait)
 {
     MainWindow* window = mainWindow();
-    if (uploadBusy() || !node || !window || !window->getStatusLineManager())
+    if (!node || !window || window->isBusy() || !window->getStatusLineManager())
         return;
-    UploadBusy busy;
+    // Busy from before the uploader is made until after it is gone: a second upload is refused
+    // and a cancel (closing the window, a site switch, a delete) reaches the uploader once it
+    // exists.
+    upload::Upload* running = nullptr;
+    MainWindow::BusyOperation operation(window, [&running] {
+        if (running)
+            running->cancel();
+    });
     auto start = std::chrono::steady_clock::now();
     bool complete = false;
     bool cancelled = false;
@@ -65,8 +70,11 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
     try {
         ui::StatusLineAdapter statusLine(*window->getStatusLineManager());
         upload::Upload uploader(node, statusLine, std::move(wait));
-        // Closing the window, a site switch or a delete stops the upload before its next file.
-        MainWindow::BusyOperation operation(window, [&uploader] { uploader.cancel(); });
+        running = &uploader;
+        struct Forget {
+            upload::Upload*& running;
+            ~Forget() { running = nullptr; }
+        } forget{running};
         bool sent = false;
         try {
             sent = uploader.connect() && uploader.upload(true);

@@ -2,10 +2,11 @@
 // since their last upload to the site's FTP server, and reports the elapsed time.
 //
 // The upload runs on the user-interface thread and waits between its steps while events are
-// dispatched, so every other command may run inside it. The upload-busy flag of the action set
-// (uploadBusy, Actions.h) is set from before the uploader is made until after it is gone; a
-// second upload is refused while it is set. Closing the window, switching sites or deleting a
-// node cancels the waiting upload through the main window's busy operation. Nothing here throws.
+// dispatched, so every other command may run inside it. The upload is the main window's busy
+// operation (MainWindow::isBusy) from before the uploader is made until after it is gone; a
+// second upload is refused and the Upload action disabled while it runs. Closing the window,
+// switching sites or deleting a node cancels the waiting upload through that busy operation.
+// Nothing here throws.
 #pragma once
 
 #include "tarnwick/db/tree/TreeGuiNodeFwd.h"

@@ -1,6 +1,6 @@
 #include "tarnwick/compileHtml/NodeCompile.h"
 
-#include "platform/store/PreferenceStore.h"
+#include "platform/io/AtomicFile.h"
 #include "tarnwick/compileHtml/CompileCategory.h"
 #include "tarnwick/compileHtml/CompileEntry.h"
 #include "tarnwick/compileHtml/CompileMainIndex.h"
@@ -61,60 +61,17 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     int get() const { return fd_; }
-    // Closes now and reports the result.
-    int close()
-    {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
 
 private:
     int fd_;
 };
 
-[[noreturn]] void throwErrno(const std::string& what, int error)
-{
-    throw std::system_error(error, std::generic_category(), what);
-}
-
-// The page's whole content, through a temporary file in the same folder that is renamed
-// over the page: a reader (or the uploader) sees the old page or the new one, never a part.
-// Pages can be built again at any time, so they are not flushed to disk one by one; that
-// would cost more than building them.
+// The page's whole content, through a temporary file renamed over the page: a reader (or the
+// uploader) sees the old page or the new one, never a part. Pages can be built again at any
+// time, so they are not flushed to disk one by one; that would cost more than building them.
 void writePageFile(const std::string& path, const std::string& content)
 {
-    std::string temporary = path + ".tmp-XXXXXX";
-    FileHandle file(::mkstemp(temporary.data()));
-    if (file.get() < 0)
-        throwErrno("cannot create a file beside " + path, errno);
-    bool renamed = false;
-    struct Cleanup {
-        const std::string& name;
-        const bool& done;
-        ~Cleanup()
-        {
-            if (!done)
-                ::unlink(name.c_str());
-        }
-    } cleanup{temporary, renamed};
-    if (::fchmod(file.get(), 0644) != 0)
-        throwErrno("cannot set the mode of " + temporary, errno);
-    std::size_t written = 0;
-    while (written < content.size()) {
-        ssize_t n = ::write(file.get(), content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno("cannot write " + temporary, errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (file.close() != 0)
-        throwErrno("cannot write " + temporary, errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        throwErrno("cannot replace " + path, errno);
-    renamed = true;
+    platform::io::writeFileAtomically(path, content, 0644, platform::io::Durability::noFlush);
 }
 
 // The path names something below the base folder (both compared as they are given).
@@ -264,7 +221,7 @@ bool writeHtml(TreeGuiNode& node)
     if (!fs::is_directory(*folder))
         fs::create_directories(*folder);
     checkFolderInsideOutputFolder(*folder, node.isRoot());
-    platform::store::removeLeftoverTemporaries(*file);
+    platform::io::removeLeftoverTemporaries(*file);
     // An unchanged page keeps its file and so its time stamp: the uploader sends only the
     // pages that changed since their last upload.
     if (!holdsContent(*file, node.html))

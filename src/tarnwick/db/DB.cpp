@@ -344,8 +344,10 @@ bool basenameQuery(const std::string& basename, const std::string* exceptId)
         }
         return work.run(text + " LIMIT 1;", values);
     } catch (const std::exception& e) {
-        traceOut(fmt::format("basenameExists catch {} {} \r\nsql: {}", e.what(), lastError(), work.sql));
-        return false;
+        // "Not in use" would let a save through that may take another node's folder.
+        std::string error = lastError();
+        traceOut(fmt::format("basenameExists catch {} {} \r\nsql: {}", e.what(), error, work.sql));
+        throw std::runtime_error("the basename could not be checked: " + (error.empty() ? std::string(e.what()) : error));
     }
 }
 }  // namespace

@@ -122,7 +122,8 @@ std::string versionTable();
 
 // Another row of the active site's entry table has this basename, or one that names the
 // same output folder (blanks and hyphens alike). The second form leaves out the row with
-// the id. A failure is traced and answers false.
+// the id. A failure of the check itself is traced and throws std::runtime_error: it never
+// answers "not in use".
 bool basenameExists(const std::string& basename);
 bool basenameExists(const std::string& id, const std::string& basename);
 // The largest id of the table, 0 when empty. Failures reach the caller.

@@ -6,16 +6,35 @@
 
 namespace tarnwick::db {
 
-RowListModel::RowListModel(std::vector<RowMap> initial) : rows(std::move(initial)) {}
+namespace {
+
+std::vector<RowListModel::RowPtr> owned(std::vector<RowMap> rows)
+{
+    std::vector<RowListModel::RowPtr> result;
+    result.reserve(rows.size());
+    for (RowMap& row : rows)
+        result.push_back(std::make_shared<RowMap>(std::move(row)));
+    return result;
+}
+
+}  // namespace
+
+RowListModel::RowListModel(std::vector<RowMap> initial) : rows_(owned(std::move(initial))) {}
+
+bool RowListModel::operator==(const RowListModel& other) const
+{
+    return std::equal(rows_.begin(), rows_.end(), other.rows_.begin(), other.rows_.end(),
+                      [](const RowPtr& a, const RowPtr& b) { return *a == *b; });
+}
 
 std::size_t RowListModel::hash() const
 {
     std::hash<std::string> h;
-    std::size_t result = rows.size();
-    for (const auto& row : rows) {
+    std::size_t result = rows_.size();
+    for (const auto& row : rows_) {
         // Equal maps may iterate in different orders: combine their entries without order.
         std::size_t rowHash = 0;
-        for (const auto& [key, value] : row)
+        for (const auto& [key, value] : *row)
             rowHash += h(key) * 31 + h(value);
         result = result * 1000003 ^ rowHash;
     }
@@ -40,46 +59,46 @@ void RowListModel::notifyChanged()
 
 bool RowListModel::hasRow(const std::string& column, const std::string& value) const
 {
-    return std::any_of(rows.begin(), rows.end(), [&](const RowMap& row) {
-        auto it = row.find(column);
-        return it != row.end() && it->second == value;
+    return std::any_of(rows_.begin(), rows_.end(), [&](const RowPtr& row) {
+        auto it = row->find(column);
+        return it != row->end() && it->second == value;
     });
 }
 
 std::optional<RowMap> RowListModel::checkedRow() const
 {
-    auto it = std::find_if(rows.begin(), rows.end(), [](const RowMap& row) { return isChecked(row); });
-    return it == rows.end() ? std::nullopt : std::optional<RowMap>(*it);
+    auto it = std::find_if(rows_.begin(), rows_.end(), [](const RowPtr& row) { return isChecked(*row); });
+    return it == rows_.end() ? std::nullopt : std::optional<RowMap>(**it);
 }
 
 std::optional<RowMap> RowListModel::firstRow() const
 {
-    auto it = std::find_if(rows.begin(), rows.end(), [](const RowMap& row) { return rowId(row) == "1"; });
-    return it == rows.end() ? std::nullopt : std::optional<RowMap>(*it);
+    auto it = std::find_if(rows_.begin(), rows_.end(), [](const RowPtr& row) { return rowId(*row) == "1"; });
+    return it == rows_.end() ? std::nullopt : std::optional<RowMap>(**it);
 }
 
 std::string RowListModel::checkedId() const { return checkedField("id"); }
 
 void RowListModel::addRow(RowMap row)
 {
-    rows.push_back(std::move(row));
+    rows_.push_back(std::make_shared<RowMap>(std::move(row)));
     notifyChanged();
 }
 
 void RowListModel::removeRow(const std::string& id)
 {
-    auto it = std::find_if(rows.begin(), rows.end(), [&id](const RowMap& row) { return rowId(row) == id; });
-    if (it == rows.end())
+    auto it = std::find_if(rows_.begin(), rows_.end(), [&id](const RowPtr& row) { return rowId(*row) == id; });
+    if (it == rows_.end())
         return;
-    rows.erase(it);
+    rows_.erase(it);
     notifyChanged();
 }
 
 RowMap RowListModel::idTo(const std::string& column) const
 {
     RowMap map;
-    for (const auto& row : rows)
-        map[rowId(row)] = getField(row, column);
+    for (const auto& row : rows_)
+        map[rowId(*row)] = getField(*row, column);
     return map;
 }
 
@@ -91,7 +110,7 @@ std::string RowListModel::checkedField(const std::string& column) const
 
 void RowListModel::replaceRows(std::vector<RowMap> fresh)
 {
-    rows = std::move(fresh);
+    rows_ = owned(std::move(fresh));
     notifyChanged();
 }
 

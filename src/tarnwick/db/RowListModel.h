@@ -3,8 +3,11 @@
 // table are kept in step by the code that changes either; a model reads its table only when
 // asked to reload.
 //
-// Views follow the model through its listeners: reload, addRow and removeRow tell them, and
-// code that writes into a row map itself calls notifyChanged afterwards. Listeners run on the
+// Each row map is owned by shared pointer: the model holds its rows, and a view that shows a row
+// (a table viewer's element) keeps it alive, so a row removed from the model is never a dangling
+// reference. Only the model changes its list of rows. Views follow the model through its
+// listeners: reload, addRow and removeRow tell them, and code that writes into a row map itself
+// calls notifyChanged afterwards. Listeners run on the
 // user-interface thread, inside the changing call. The model is not copied.
 #pragma once
 
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,17 +26,23 @@ namespace tarnwick::db {
 class RowListModel {
 public:
     using Listener = std::function<void()>;
+    using RowPtr = std::shared_ptr<RowMap>;
 
     explicit RowListModel(std::vector<RowMap> rows);
     virtual ~RowListModel() = default;
     RowListModel(const RowListModel&) = delete;
     RowListModel& operator=(const RowListModel&) = delete;
 
-    std::vector<RowMap> rows;
+    // The rows in order. The list itself changes only through the model; the row maps may be
+    // written (then call notifyChanged).
+    const std::vector<RowPtr>& rows() const { return rows_; }
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
 
     // Computed from the rows' contents; equal rows give equal hashes.
     std::size_t hash() const;
-    bool operator==(const RowListModel& other) const { return rows == other.rows; }
+    // The rows' contents are equal, in the same order.
+    bool operator==(const RowListModel& other) const;
 
     // Returns an id for removeListener.
     int addListener(Listener listener);
@@ -58,6 +68,7 @@ protected:
     void replaceRows(std::vector<RowMap> fresh);
 
 private:
+    std::vector<RowPtr> rows_;
     std::map<int, Listener> listeners_;
     int nextListenerId_ = 1;
 };

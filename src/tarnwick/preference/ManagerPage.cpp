@@ -68,12 +68,12 @@ QWidget* ManagerPage::createContents(QWidget* parent)
     return composite;
 }
 
-RowMap* ManagerPage::getSelectedRow()
+std::shared_ptr<RowMap> ManagerPage::getSelectedRow()
 {
     if (!viewer_)
         return nullptr;
     auto selection = viewer_->getSelection();
-    return selection.empty() ? nullptr : static_cast<RowMap*>(selection.front());
+    return selection.empty() ? nullptr : selection.front().as<RowMap>();
 }
 
 void ManagerPage::showInfo(const std::string& message, const std::string& title)
@@ -99,7 +99,7 @@ void ManagerPage::updateButtons()
 {
     if (!removeButton_)
         return;
-    RowMap* row = getSelectedRow();
+    std::shared_ptr<RowMap> row = getSelectedRow();
     removeButton_->setEnabled(row && mayRemove(*row));
 }
 
@@ -111,7 +111,8 @@ bool ManagerPage::keepInTable(const std::string&, const std::string&) { return f
 
 void ManagerPage::removeSelected()
 {
-    RowMap* row = getSelectedRow();
+    // Held, not borrowed: the questions below dispatch events, and the list may be reloaded.
+    std::shared_ptr<RowMap> row = getSelectedRow();
     if (!row) {
         showMessage({"Select a row first"});
         return;

@@ -30,7 +30,7 @@ public:
     static void showMessage(std::initializer_list<std::string_view> parts);
 
     // The row map of the selected row, or null.
-    virtual RowMap* getSelectedRow();
+    virtual std::shared_ptr<RowMap> getSelectedRow();
     virtual void showInfo(const std::string& message, const std::string& title);
     virtual bool confirm(const std::string& message, const std::string& title);
     // The remove button is enabled for a row that may be removed.

@@ -84,7 +84,7 @@ void TemplatesPage::scanTemplates()
 {
     db::RowListModel* list = model();
     std::vector<std::string> folders = templateFolders();
-    if (list->rows.size() >= folders.size()) {
+    if (list->size() >= folders.size()) {
         showInfo("Please create templates and place it in " + config::templatesFolder() + " first", "error");
         return;
     }
@@ -92,7 +92,7 @@ void TemplatesPage::scanTemplates()
         std::string path = config::templatesFolder() + name + "/";
         if (list->hasRow("locale", path))
             continue;
-        RowMap row{{"name", name}, {"locale", path}, {"checked", list->rows.empty() ? "1" : "0"}};
+        RowMap row{{"name", name}, {"locale", path}, {"checked", list->empty() ? "1" : "0"}};
         if (!db::templates::insertNewTemplateRow(row)) {
             showMessage({"failed add new template", name});
             continue;

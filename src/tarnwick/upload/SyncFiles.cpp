@@ -1,5 +1,6 @@
 #include "tarnwick/upload/SyncFiles.h"
 
+#include "platform/io/AtomicFile.h"
 #include "platform/store/PreferenceStore.h"
 #include "tarnwick/config/Logger.h"
 
@@ -409,7 +410,7 @@ std::string SyncDocument::print() const
 
 void SyncDocument::write(const std::string& path) const
 {
-    platform::store::removeLeftoverTemporaries(path);
+    platform::io::removeLeftoverTemporaries(path);
     platform::store::writeFileAtomically(path, print(), 0644);
 }
 

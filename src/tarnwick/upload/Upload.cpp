@@ -37,6 +37,7 @@ constexpr int kWaitAfterTransfer = 500;
 constexpr int kWaitPerBlock = 100;
 constexpr int kWaitAfterMkdir = 100;
 
+// The one uploader that exists: a second would read and write the same sync files.
 Upload* g_active = nullptr;
 
 config::Config& configuration()
@@ -82,19 +83,6 @@ private:
 FTP::FTP(int timeoutSeconds)
 {
     setTimeout(std::chrono::milliseconds(static_cast<std::int64_t>(timeoutSeconds) * 1000));
-}
-
-Upload* activeUpload()
-{
-    return g_active;
-}
-
-bool cancelActiveUpload()
-{
-    if (!g_active)
-        return false;
-    g_active->cancel();
-    return true;
 }
 
 Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)

@@ -10,9 +10,10 @@
 // Everything runs on the user-interface thread. Between its steps the uploader waits with
 // the message-dispatching wait, so every other handler may run inside connect() and
 // upload(): they may change the tree or the settings (the uploader copied its settings when
-// it was made and holds the nodes it walks), press Cancel, or call cancelActiveUpload()
-// (leaving the program, switching sites, deleting nodes), after which the walk stops before
-// the next file and a transfer in flight is abandoned. Only the owner may destroy the object,
+// it was made and holds the nodes it walks), press Cancel, or have the owner call cancel()
+// (leaving the program, switching sites and deleting nodes do, through the main window's
+// busy operation), after which the walk stops before the next file and a transfer in flight
+// is abandoned. Only the owner may destroy the object,
 // and never from inside one of those waits.
 #pragma once
 
@@ -130,11 +131,5 @@ private:
     std::int64_t currentSize_ = 0;
     std::int64_t bytesReported_ = 0;
 };
-
-// The upload whose object exists now (at most one), or none.
-Upload* activeUpload();
-// Cancels the active upload, if any; true when there was one. Safe to call from any handler
-// that runs inside the upload's waits.
-bool cancelActiveUpload();
 
 }  // namespace tarnwick::upload

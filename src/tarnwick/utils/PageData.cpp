@@ -59,9 +59,9 @@ std::string nameOfId(const Model* model, const std::string& id, const char* colu
     std::string name;
     if (!model || id.empty())
         return name;
-    for (const RowMap& row : model->rows)
-        if (rowId(row) == id)
-            name = getField(row, column);
+    for (const auto& row : model->rows())
+        if (rowId(*row) == id)
+            name = getField(*row, column);
     return name;
 }
 

@@ -10,7 +10,7 @@ AuthorsGuiNode* g_instance = nullptr;
 
 AuthorsGuiNode* authorsGuiNode() { return g_instance; }
 
-bool authorsLoaded() { return g_instance && !g_instance->rows.empty(); }
+bool authorsLoaded() { return g_instance && !g_instance->empty(); }
 
 AuthorsGuiNode::AuthorsGuiNode(std::vector<RowMap> initial) : RowListModel(std::move(initial)) { g_instance = this; }
 

@@ -36,8 +36,8 @@ void TemplatesGuiNode::deployAllCss()
 {
     if (!deployerSlot())
         return;
-    for (const auto& row : rows)
-        deployerSlot()(row);
+    for (const auto& row : rows())
+        deployerSlot()(*row);
 }
 
 RowMap TemplatesGuiNode::idToName() const { return idTo("name"); }

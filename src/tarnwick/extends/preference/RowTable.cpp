@@ -12,6 +12,7 @@
 namespace tarnwick::extends::preference {
 
 using platform::toolkit::CellValue;
+using platform::toolkit::Element;
 
 namespace {
 
@@ -23,12 +24,11 @@ bool isMarked(const RowMap& row) { return getField(row, kChecked) == "1"; }
 
 RowListContentProvider::~RowListContentProvider() { dispose(); }
 
-std::vector<void*> RowListContentProvider::getElements(void* input)
+std::vector<Element> RowListContentProvider::getElements(void* input)
 {
-    std::vector<void*> elements;
+    std::vector<Element> elements;
     if (auto* model = static_cast<db::RowListModel*>(input))
-        for (RowMap& row : model->rows)
-            elements.push_back(&row);
+        elements.assign(model->rows().begin(), model->rows().end());
     return elements;
 }
 
@@ -61,56 +61,57 @@ bool RowTableLabelProvider::columnKey(int columnIndex, std::string& key) const
     return true;
 }
 
-std::string RowTableLabelProvider::getColumnText(void* element, int columnIndex)
+std::string RowTableLabelProvider::getColumnText(const Element& element, int columnIndex)
 {
     try {
         std::string key;
-        if (!element || !columnKey(columnIndex, key) || key == kChecked)
+        auto row = element.as<RowMap>();
+        if (!row || !columnKey(columnIndex, key) || key == kChecked)
             return {};
-        return getField(*static_cast<RowMap*>(element), key);
+        return getField(*row, key);
     } catch (const std::exception&) {
         config::logger().error("{}", failureLog_);
         return {};
     }
 }
 
-QIcon RowTableLabelProvider::getColumnImage(void* element, int columnIndex)
+QIcon RowTableLabelProvider::getColumnImage(const Element& element, int columnIndex)
 {
     std::string key;
-    if (!element || !columnKey(columnIndex, key) || key != kChecked)
+    auto row = element.as<RowMap>();
+    if (!row || !columnKey(columnIndex, key) || key != kChecked)
         return {};
-    return ui::ImageManager::getInstance().getImage(isMarked(*static_cast<RowMap*>(element)) ? "checked16.gif"
-                                                                                             : "unchecked16.gif");
+    return ui::ImageManager::getInstance().getImage(isMarked(*row) ? "checked16.gif" : "unchecked16.gif");
 }
 
-bool RowCellModifier::canModify(void*, const std::string& property)
+bool RowCellModifier::canModify(const Element&, const std::string& property)
 {
     const db::Columns& readOnly = readOnlyColumns();
     return std::find(readOnly.begin(), readOnly.end(), property) == readOnly.end();
 }
 
-CellValue RowCellModifier::getValue(void* element, const std::string& property)
+CellValue RowCellModifier::getValue(const Element& element, const std::string& property)
 {
     try {
-        if (!element)
+        auto row = element.as<RowMap>();
+        if (!row)
             return {};
-        const RowMap& row = *static_cast<RowMap*>(element);
         if (property == kChecked)
-            return isMarked(row);
-        return getField(row, property);
+            return isMarked(*row);
+        return getField(*row, property);
     } catch (const std::exception& e) {
         config::logger().error("{}.getValue catch {}, property {}", shortName(), e.what(), property);
         return {};
     }
 }
 
-RowMap* RowCellModifier::markedRow() const
+std::shared_ptr<RowMap> RowCellModifier::markedRow() const
 {
     db::RowListModel* list = model();
     if (!list)
         return nullptr;
-    auto it = std::find_if(list->rows.begin(), list->rows.end(), isMarked);
-    return it == list->rows.end() ? nullptr : &*it;
+    auto it = std::find_if(list->rows().begin(), list->rows().end(), [](const auto& row) { return isMarked(*row); });
+    return it == list->rows().end() ? nullptr : *it;
 }
 
 bool RowCellModifier::mayChangeMark(const RowMap&) const { return true; }
@@ -122,16 +123,18 @@ void RowCellModifier::showMarkMessage(const RowMap& row, const std::string& newV
 
 bool RowCellModifier::acceptText(const RowMap&, const std::string&, const std::string&) { return true; }
 
-void RowCellModifier::modify(void* element, const std::string& property, const CellValue& value)
+void RowCellModifier::modify(const Element& element, const std::string& property, const CellValue& value)
 {
     std::string newValue;
     try {
         setStatus();
-        if (!element) {
+        // Held for the whole change: the messages and the mark's road may reload the list.
+        std::shared_ptr<RowMap> held = element.as<RowMap>();
+        if (!held) {
             setStatus(fmt::format("modify property {}, elem is null", property));
             return;
         }
-        RowMap& row = *static_cast<RowMap*>(element);
+        RowMap& row = *held;
         std::string oldValue = getField(row, property);
         if (property == kChecked) {
             bool marking = std::holds_alternative<bool>(value) && std::get<bool>(value);
@@ -159,7 +162,7 @@ void RowCellModifier::modify(void* element, const std::string& property, const C
 void RowCellModifier::changeMark(RowMap& row, const std::string& newValue)
 {
     if (newValue == "1") {
-        RowMap* previous = markedRow();
+        std::shared_ptr<RowMap> previous = markedRow();
         if (!updateCell(getField(row, "id"), kChecked, "1"))
             return;
         setField(row, kChecked, "1");
@@ -176,10 +179,10 @@ void RowCellModifier::changeMark(RowMap& row, const std::string& newValue)
         return;
     // No row is marked any more: the first row (id "1") takes the mark.
     db::RowListModel* list = model();
-    auto first = std::find_if(list->rows.begin(), list->rows.end(),
-                              [](const RowMap& r) { return getField(r, "id") == "1"; });
-    if (first != list->rows.end() && updateCell("1", kChecked, "1"))
-        setField(*first, kChecked, "1");
+    auto first = std::find_if(list->rows().begin(), list->rows().end(),
+                              [](const auto& r) { return getField(*r, "id") == "1"; });
+    if (first != list->rows().end() && updateCell("1", kChecked, "1"))
+        setField(**first, kChecked, "1");
 }
 
 }  // namespace tarnwick::extends::preference

@@ -5,7 +5,8 @@
 // Each table's classes (tarnwick/extends/{templates,authors,sites}) derive from these and say
 // what differs.
 //
-// Elements are pointers to the row maps inside the model's list; the content provider keeps
+// Elements are the model's row maps, held by shared pointer (db::RowListModel); the content
+// provider keeps
 // its viewer refreshed whenever the model's list changes (reload, addRow, removeRow), so a
 // viewer never shows a row that the list no longer holds. User-interface thread only.
 #pragma once
@@ -26,8 +27,8 @@ namespace tarnwick::extends::preference {
 class RowListContentProvider : public platform::toolkit::IStructuredContentProvider {
 public:
     ~RowListContentProvider() override;
-    // The rows of the model (a db::RowListModel), as pointers to its row maps.
-    std::vector<void*> getElements(void* input) override;
+    // The rows of the model (a db::RowListModel).
+    std::vector<platform::toolkit::Element> getElements(void* input) override;
     void dispose() override;
     // Follows the new model's changes with refreshes of the viewer.
     void inputChanged(platform::toolkit::TableViewer& viewer, void* oldInput, void* newInput) override;
@@ -44,10 +45,10 @@ public:
 
     // The row's trimmed value under the column's header text; empty for "checked", for a
     // column index outside the table and after a failure (logged).
-    std::string getColumnText(void* element, int columnIndex) override;
+    std::string getColumnText(const platform::toolkit::Element& element, int columnIndex) override;
     // The check image of the "checked" column (checked or not), else none.
-    QIcon getColumnImage(void* element, int columnIndex) override;
-    bool isLabelProperty(void*, const std::string&) override { return false; }
+    QIcon getColumnImage(const platform::toolkit::Element& element, int columnIndex) override;
+    bool isLabelProperty(const platform::toolkit::Element&, const std::string&) override { return false; }
 
 private:
     // The header text of the column, or none when the index is outside the table.
@@ -60,12 +61,13 @@ private:
 class RowCellModifier : public platform::toolkit::ICellModifier {
 public:
     // True for every column but the table's read-only ones.
-    bool canModify(void* element, const std::string& property) override;
+    bool canModify(const platform::toolkit::Element& element, const std::string& property) override;
     // For "checked" whether the row is marked, else the row's trimmed value.
-    platform::toolkit::CellValue getValue(void* element, const std::string& property) override;
+    platform::toolkit::CellValue getValue(const platform::toolkit::Element& element, const std::string& property) override;
     // Writes the edited value to the database table, then to the row map, and tells the page;
     // "checked" keeps one row marked. Failures are logged; nothing is refreshed then.
-    void modify(void* element, const std::string& property, const platform::toolkit::CellValue& value) override;
+    void modify(const platform::toolkit::Element& element, const std::string& property,
+                const platform::toolkit::CellValue& value) override;
 
 protected:
     // The table's list model (null when there is none).
@@ -94,7 +96,7 @@ protected:
     virtual bool beforeMarkChange(const RowMap&) { return true; }
 
     // The first marked row of the model's list, or null.
-    RowMap* markedRow() const;
+    std::shared_ptr<RowMap> markedRow() const;
 
 private:
     void changeMark(RowMap& row, const std::string& newValue);

@@ -84,7 +84,7 @@ bool SitesCellModifier::beforeMarkChange(const RowMap& row)
 
 void SitesCellModifier::afterMarkChange()
 {
-    RowMap* marked = markedRow();
+    std::shared_ptr<RowMap> marked = markedRow();
     if (!marked)
         return;
     std::string id = getField(*marked, "id");

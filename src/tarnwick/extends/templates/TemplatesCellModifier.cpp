@@ -22,7 +22,7 @@ void TemplatesCellModifier::refresh() { tarnwick::preference::TemplatesPage::ref
 
 bool TemplatesCellModifier::mayChangeMark(const RowMap& row) const
 {
-    return !getField(row, "id").empty() && model() && model()->rows.size() != 1;
+    return !getField(row, "id").empty() && model() && model()->size() != 1;
 }
 
 void TemplatesCellModifier::showMarkMessage(const RowMap& row, const std::string& newValue)

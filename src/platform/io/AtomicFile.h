@@ -1,0 +1,39 @@
+// Replacing a file's content so that a failure never damages the old file: the content goes to
+// a temporary file in the same folder (named "<file>.tmp-" and six letters or digits), which is
+// flushed to disk where the caller asks and then renamed over the target. A reader sees the old
+// content or the new, never a part. Every file that holds user data is written through here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform::io {
+
+// Whether the new content must reach the disk before it replaces the old: settings and other
+// user data do; files that can be built again at any time (pages) need not pay for it.
+enum class Durability { flushToDisk, noFlush };
+
+// A failed replacement. The target is as it was and no temporary file is left. `code()` holds
+// the system's error, `step()` the step that failed: "create", "chmod", "write", "sync",
+// "close" or "rename".
+class AtomicWriteError : public std::system_error {
+public:
+    AtomicWriteError(const std::string& path, const char* step, int error);
+    const char* step() const noexcept { return step_; }
+
+private:
+    const char* step_;  // one of the fixed names above, never owned
+};
+
+// Writes `content` to `path` (with permission bits `mode`) through a temporary file as above.
+// Throws AtomicWriteError on failure.
+void writeFileAtomically(const std::string& path, std::string_view content, unsigned mode, Durability durability);
+
+// Removes the temporary files that an interrupted write of `path` left behind (a crash between
+// creating and renaming one): plain files in the same folder named as writeFileAtomically names
+// them. Nothing else is touched; a file that cannot be removed is left (the next call tries
+// again). Never throws for a missing or unreadable folder.
+void removeLeftoverTemporaries(const std::string& path);
+
+}  // namespace platform::io
