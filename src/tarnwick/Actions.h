@@ -184,8 +184,8 @@ public:
 void createActions();
 // Every action in the order of making (empty before createActions).
 std::vector<platform::toolkit::Action*> allActions();
-// Testing aid: drops every action and clears the upload-busy flag, so that createActions makes
-// them anew (with the dictionary then loaded). No window may hold them any more.
+// Testing aid: drops every action, so that createActions makes them anew (with the dictionary
+// then loaded). No window may hold them any more.
 void resetActionsForTests();
 
 // The instances; createActions must have run.

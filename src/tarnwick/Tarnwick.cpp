@@ -13,7 +13,6 @@
 #include "platform/toolkit/ToolBarManager.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
-#include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
@@ -151,9 +150,9 @@ bool MainWindow::close()
 
 bool MainWindow::storeEditsBeforeClosing()
 {
-    db::tree::NodePtr held = editedNode.lock();
-    if (!getShell() || !held || !held->dirty || commands::save(held))
+    if (!getShell() || extends::tree::saveEditedNode())
         return true;
+    db::tree::NodePtr held = editedNode.lock();
     using namespace platform::toolkit;
     int answer = openMessageBox(getShell(), IconWarning | ButtonYes | ButtonNo, "warning",
                                 held->toString() + " not saved\n" + tr("Close anyway and lose the changes?"));

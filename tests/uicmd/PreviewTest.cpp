@@ -160,7 +160,9 @@ TEST_F(PreviewWebEngine, PagesShowAsVisitorsSeeThemAndADraftEmptiesThePreview)
 <body><a id="next" href="http://site.invalid/blog/next/">next</a><script>
 window.onload = function () { document.title = 'color=' + getComputedStyle(document.body).color; };
 </script></body></html>)");
-    tarnwick::test::writeFile(next, "<!DOCTYPE html><html><head><title>next page</title></head><body></body></html>");
+    tarnwick::test::writeFile(next, R"(<!DOCTYPE html><html><head><title>next page</title></head>
+<body><a id="home" href="http://site.invalid/blog">home</a></body></html>)");
+    tarnwick::test::writeFile(output / "index.html", "<!DOCTYPE html><html><head><title>home page</title></head></html>");
     tarnwick::subwindow::navigateTo(fileUrl(probe.string()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser) == "color=rgb(1, 2, 3)"; }, kLoadTimeoutMs))
         << ie::documentTitle(browser);
@@ -173,6 +175,10 @@ window.onload = function () { document.title = 'color=' + getComputedStyle(docum
     EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser) == "next page"; }, kLoadTimeoutMs))
         << ie::documentTitle(browser);
     EXPECT_EQ(currentBrowserUrl(), fileUrl(next.string()));
+    // So is the site's own address written without its final "/".
+    shown->page()->runJavaScript("document.getElementById('home').click();");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ie::documentTitle(browser) == "home page"; }, kLoadTimeoutMs))
+        << ie::documentTitle(browser);
 
     // A draft has no page: the preview empties and the status line says why.
     NodePtr draft = stored(root->getChildren().at(0), "entry", "a draft");

@@ -40,6 +40,22 @@ struct Site {
     }
 };
 
+// A server that never answers CWD and stops reading the data of "stalled.bin", with a file of
+// that name big enough to fill every buffer on the way.
+struct StallingServer {
+    static FtpServerOptions options()
+    {
+        FtpServerOptions o;
+        o.stallData = {"stalled.bin"};
+        o.silentOn = {"CWD"};
+        return o;
+    }
+    TempDir root{"root"};
+    FtpServer server{root.path(), options()};
+    Site site;
+    std::string big = site.local("stalled.bin", 32 * 1024 * 1024);
+};
+
 // Servers that answer get a generous time-out (a loaded machine may be slow); only the cases
 // that wait for a silent server use the short one.
 constexpr std::chrono::milliseconds kAnsweringTimeout{10000};
@@ -183,13 +199,10 @@ TEST(FtpClient, failedTransfersLeaveTheDialogInStep)
 
 TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
 {
-    TempDir root("root");
-    FtpServerOptions options;
-    options.stallData = {"stalled.bin"};
-    options.silentOn = {"CWD"};
-    FtpServer server(root.path(), options);
-    Site site;
-    std::string big = site.local("stalled.bin", 32 * 1024 * 1024);
+    StallingServer stalling;
+    TempDir& root = stalling.root;
+    FtpServer& server = stalling.server;
+    const std::string& big = stalling.big;
 
     FtpClient ftp;
     login(ftp, server, "secret", kTimeout);
@@ -222,13 +235,9 @@ TEST(FtpClient, argumentsCannotSmuggleACommand)
 TEST(FtpClient, waitsKeepEventsFlowingAndEndAtTheInterrupt)
 {
     tarnwick::test::ensureCoreApp();
-    TempDir root("root");
-    FtpServerOptions options;
-    options.stallData = {"stalled.bin"};
-    options.silentOn = {"CWD"};
-    FtpServer server(root.path(), options);
-    Site site;
-    std::string big = site.local("stalled.bin", 32 * 1024 * 1024);
+    StallingServer stalling;
+    FtpServer& server = stalling.server;
+    const std::string& big = stalling.big;
 
     struct Case {
         const char* wait;

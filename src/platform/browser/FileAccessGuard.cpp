@@ -156,6 +156,9 @@ QUrl FileAccessGuard::siteRedirect(const QUrl& url) const
     QString path = url.path(QUrl::FullyDecoded);
     if (path.isEmpty())
         path = QStringLiteral("/");
+    // The site's own address may come without its final "/" (https://host/blog).
+    if (path + QLatin1Char('/') == sitePath)
+        path = sitePath;
     if (!path.startsWith(sitePath))
         return QUrl();
     QUrl target = previewUrl(path.mid(sitePath.size()), url);

@@ -338,7 +338,8 @@ Reply FtpClient::readReply()
         // Nothing within the time-out (or a broken line) reads as an empty line.
         return Reply{"500", std::string()};
     } catch (const FtpException&) {
-        // So does a wait the interrupt check ended: nothing was read, the dialog is in step.
+        // So does a wait the interrupt check ended. A reply cut off after its first line has
+        // dropped the connection (see receiveReply), so nothing late is taken for an answer.
         return Reply{"500", std::string()};
     }
 }
@@ -353,17 +354,22 @@ Reply FtpClient::receiveReply()
     Reply reply{line.substr(0, 3), line.substr(4)};
     if (line[3] != '-')
         return reply;
-    // Multi-line reply: continues until a line that starts with the same code and a blank.
-    for (int n = 0; n < kMaxReplyLines; ++n) {
-        if (!receiveLine(line))
-            throw FtpException("connection closed in the middle of a reply");
-        if (line.size() >= 4 && line.compare(0, 3, reply.code) == 0 && line[3] == ' ') {
-            reply.text += "\n" + line.substr(4);
-            return reply;
+    // Multi-line reply: continues until a line that starts with the same code and a blank. Its
+    // rest arriving later would be taken for the next answer, so a reply that stops half-way
+    // (a time-out, an interrupted wait) ends the connection.
+    dropOnFailure([&] {
+        for (int n = 0; n < kMaxReplyLines; ++n) {
+            if (!receiveLine(line))
+                throw FtpException("connection closed in the middle of a reply");
+            if (line.size() >= 4 && line.compare(0, 3, reply.code) == 0 && line[3] == ' ') {
+                reply.text += "\n" + line.substr(4);
+                return;
+            }
+            reply.text += "\n" + line;
         }
-        reply.text += "\n" + line;
-    }
-    throw FtpException("reply too long");
+        throw FtpException("reply too long");
+    });
+    return reply;
 }
 
 void FtpClient::sendLine(const std::string& line)

@@ -73,6 +73,7 @@ AtomicWriteError::AtomicWriteError(const std::string& path, const char* step, in
 
 void writeFileAtomically(const std::string& path, std::string_view content, unsigned mode, Durability durability)
 {
+    removeLeftoverTemporaries(path);
     Temporary file(path);
     if (!file.created())
         throw AtomicWriteError(path, "create", errno);

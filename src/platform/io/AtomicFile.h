@@ -26,7 +26,8 @@ private:
     const char* step_;  // one of the fixed names above, never owned
 };
 
-// Writes `content` to `path` (with permission bits `mode`) through a temporary file as above.
+// Writes `content` to `path` (with permission bits `mode`) through a temporary file as above,
+// first removing what an interrupted earlier write of `path` left (removeLeftoverTemporaries).
 // Throws AtomicWriteError on failure.
 void writeFileAtomically(const std::string& path, std::string_view content, unsigned mode, Durability durability);
 

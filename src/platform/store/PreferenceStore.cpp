@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <cctype>
 #include <vector>
 #include <fstream>
 #include <iostream>

@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -221,10 +220,12 @@ bool writeHtml(TreeGuiNode& node)
     if (!fs::is_directory(*folder))
         fs::create_directories(*folder);
     checkFolderInsideOutputFolder(*folder, node.isRoot());
-    platform::io::removeLeftoverTemporaries(*file);
     // An unchanged page keeps its file and so its time stamp: the uploader sends only the
-    // pages that changed since their last upload.
-    if (!holdsContent(*file, node.html))
+    // pages that changed since their last upload. The writer clears what a crashed earlier
+    // write left; a page not written again is cleared here.
+    if (holdsContent(*file, node.html))
+        platform::io::removeLeftoverTemporaries(*file);
+    else
         writePageFile(*file, node.html);
     return true;
 }

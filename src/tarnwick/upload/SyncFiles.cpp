@@ -1,6 +1,5 @@
 #include "tarnwick/upload/SyncFiles.h"
 
-#include "platform/io/AtomicFile.h"
 #include "platform/store/PreferenceStore.h"
 #include "tarnwick/config/Logger.h"
 
@@ -410,7 +409,6 @@ std::string SyncDocument::print() const
 
 void SyncDocument::write(const std::string& path) const
 {
-    platform::io::removeLeftoverTemporaries(path);
     platform::store::writeFileAtomically(path, print(), 0644);
 }
 

@@ -1,7 +1,6 @@
 #include "tarnwick/extends/sites/SitesCellModifier.h"
 
 #include "tarnwick/Tarnwick.h"
-#include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
@@ -74,9 +73,8 @@ bool SitesCellModifier::beforeMarkChange(const RowMap& row)
         return false;
     }
     // The edit the window holds belongs to the active site: stored there first, or no switch.
-    db::tree::NodePtr held = tree::editedNode();
-    if (held && held->dirty && !commands::save(held)) {
-        showMessage({"site not switched:", held->toString(), "not saved"});
+    if (!tree::saveEditedNode()) {
+        showMessage({"site not switched:", tree::editedNode()->toString(), "not saved"});
         return false;
     }
     return true;

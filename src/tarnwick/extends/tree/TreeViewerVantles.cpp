@@ -242,7 +242,7 @@ bool checkLastTreePath(const TreePath& path)
         if (!held || held == pathNode || !held->dirty)
             return true;
         traceOut(held->toString(), "is dirty, save now");
-        if (saveAction().save(held))
+        if (saveEditedNode())
             return true;
         // The held node stays selected and shown: its edit is still only in memory.
         selectNode(pathOfNode(held));
@@ -255,6 +255,12 @@ bool checkLastTreePath(const TreePath& path)
 }
 
 bool storeEditedNode() { return checkLastTreePath(TreePath()); }
+
+bool saveEditedNode()
+{
+    NodePtr held = editedNode();
+    return !held || !held->dirty || saveAction().save(held);
+}
 
 NodePtr editedNode()
 {

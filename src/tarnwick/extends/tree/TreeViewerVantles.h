@@ -37,6 +37,9 @@ bool runSelectionRoad(bool recordHistory = true);
 bool checkLastTreePath(const platform::toolkit::TreePath& path);
 // checkLastTreePath for a change that leaves the held node whatever comes next.
 bool storeEditedNode();
+// Saves the node the editors hold when it is dirty, quietly: true when no edit is left unsaved.
+// Each caller says in its own way what a failure means (stay, ask, refuse).
+bool saveEditedNode();
 
 // The node the editors were filled from, or null (none, or gone).
 db::tree::NodePtr editedNode();
