@@ -127,12 +127,13 @@ TEST_F(PreferenceTest, StoreChangesAreCheckedAndCorrected)
     const std::string aboutError = tarnwick::tr("error incorrect about page id");
     const std::string stickyError = tarnwick::tr("error incorrect sticky posts id");
     const Case cases[] = {
+        // A refused id is not stored: the store keeps the value it held.
         {"GeneralPage", "aboutId", "2", "2", ""},
-        {"GeneralPage", "aboutId", "999", "0", aboutError + " 999"},
+        {"GeneralPage", "aboutId", "999", "2", aboutError + " 999"},
         {"GeneralPage", "stickyId", " 2 , 1", " 2 , 1", ""},
-        {"GeneralPage", "stickyId", "2,,1", "", stickyError + " "},
-        {"GeneralPage", "stickyId", "1,0", "", stickyError + " 0"},
-        {"GeneralPage", "stickyId", "x", "", stickyError + " x"},
+        {"GeneralPage", "stickyId", "2,,1", " 2 , 1", stickyError + " "},
+        {"GeneralPage", "stickyId", "1,0", " 2 , 1", stickyError + " 0"},
+        {"GeneralPage", "stickyId", "x", " 2 , 1", stickyError + " x"},
         {"GeneralPage", "outputDirectory", "", "", ""},
         {"FtpPage", "remotePath", "/www//", "/www", ""},
         {"FtpPage", "remotePath", "/", "/", ""},  // the server's root

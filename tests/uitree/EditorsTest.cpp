@@ -41,14 +41,15 @@ TEST_F(UiTreeTest, EditsReachTheSelectedNodeTrimmedAndChecked)
         std::function<QWidget*()> field;
         std::string typed, column, value;
         std::string boxMessage, boxTitle;  // a refused value: the box, and the field is emptied
+        bool savable = true;                // Save turns on (a node without basename cannot be saved)
     };
     const std::vector<Case> cases = {
         {"C", [&] { return window_->bodyField; }, "  New body\n", "body", "New body", "", ""},
         {"C", [&] { return window_->keywordsField; }, " k1, k2 ", "keywords", "k1, k2", "", ""},
-        {"C", [&] { return window_->basenameField; }, "My Post", "basename", "my post", "", ""},
-        {"C", [&] { return window_->basenameField; }, "a/b", "basename", "", "invalid base name", "a/b"},
         {"C", [&] { return window_->statusCombo; }, "Unpublished (Draft)", "status", "1", "", ""},
         {"C", [&] { return window_->descriptionField; }, "About C ", "description", "About C", "", ""},
+        {"C", [&] { return window_->basenameField; }, "a/b", "basename", "", "invalid base name", "a/b", false},
+        {"C", [&] { return window_->basenameField; }, "My Post", "basename", "my post", "", ""},
         {"Blog", [&] { return window_->stickyIdField; }, "3, 5", "sticky_id", "3,5", "", ""},
         {"Blog", [&] { return window_->stickyIdField; }, "3;5", "sticky_id", "", "invalid Sticky Posts ID:3;5",
          "numbers separated by , alowed only"},
@@ -67,8 +68,8 @@ TEST_F(UiTreeTest, EditsReachTheSelectedNodeTrimmedAndChecked)
         edit(field, c.typed);
         EXPECT_EQ(getField(n->record, c.column), c.value);
         EXPECT_TRUE(n->dirty);
-        EXPECT_TRUE(saveAction().isEnabled());
-        EXPECT_TRUE(window_->saveButton->isEnabled());
+        EXPECT_EQ(saveAction().isEnabled(), c.savable);
+        EXPECT_EQ(window_->saveButton->isEnabled(), c.savable);
         EXPECT_EQ(viewer().model().data(viewer().model().indexOf(itemOf(n)), Qt::ForegroundRole).value<QBrush>().color(),
                   QColor(Qt::red));
         if (c.boxMessage.empty()) {
