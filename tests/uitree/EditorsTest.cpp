@@ -6,6 +6,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
 #include "tarnwick/ui/TreeSelection.h"
 
 #include <QTest>
@@ -159,4 +160,49 @@ TEST_F(UiTreeTest, MorePropertiesTogglesAndKeepsItsPlace)
     window_->toggleMoreProperties();
     EXPECT_TRUE(window_->morePropertiesPane->isHidden());
     EXPECT_TRUE(window_->morePropertiesPane->sizePolicy().retainSizeWhenHidden());
+}
+
+TEST_F(UiTreeTest, SelectingNodesMarksNoneWhatTheSiteSupplies)
+{
+    // Values every node inherits from the site, which their own empty fields do not change.
+    config::siteStore()->setValue("stickyId", nodeId(*node("C")) + ", " + nodeId(*node("D")));
+    config::siteStore()->setValue("aboutId", nodeId(*node("About")));
+    config::siteStore()->setValue("siteLinks", "Site=http://site.example/");
+    config::siteStore()->setValue("entryBodyTop", "<p>top</p>");
+    testing::internal::CaptureStdout();
+    for (const char* title : {"Blog", "C", "D", "Pages", "About", "Outer", "Inner", "Leaf", "Empty"})
+        click(node(title));
+    // The keyboard, with the pointer resting on a row of the tree.
+    QTreeView* tree = viewer().getControl();
+    click(node("Outer"));
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(tree, Qt::Key_Down);
+        pointAt(tree->visualRect(tree->currentIndex()).center());
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    NodeList dirty;
+    db::tree::rootNode()->findNodes(false, dirty, [](const NodePtr& n) { return n->dirty; });
+    EXPECT_TRUE(dirty.empty()) << dirty.front()->toString();
+    EXPECT_FALSE(saveAction().isEnabled());
+    EXPECT_FALSE(window_->saveButton->isEnabled());
+    EXPECT_EQ(out.find("is dirty"), std::string::npos) << out;
+    EXPECT_EQ(test::readFile(config::logFilePath()).find("is dirty"), std::string::npos);
+}
+
+TEST_F(UiTreeTest, SaveIsOffWhileTheBodyIsEmpty)
+{
+    NodePtr c = node("C");
+    click(c);
+    edit(window_->bodyField, "");
+    EXPECT_TRUE(c->dirty);
+    EXPECT_FALSE(saveAction().isEnabled());
+    EXPECT_FALSE(window_->saveButton->isEnabled());
+    edit(window_->bodyField, "Again");
+    EXPECT_TRUE(saveAction().isEnabled());
+    EXPECT_TRUE(window_->saveButton->isEnabled());
+    // Another field changed while the body is empty leaves Save off too.
+    edit(window_->bodyField, " ");
+    edit(window_->keywordsField, "k");
+    EXPECT_FALSE(saveAction().isEnabled());
+    EXPECT_FALSE(window_->saveButton->isEnabled());
 }
