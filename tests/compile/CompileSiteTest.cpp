@@ -246,3 +246,29 @@ TEST_F(CompileSite, MissingTemplatesAndModulesAreFailures)
     EXPECT_EQ(compilePage(*percent, true), PageResult::Failed);
     EXPECT_FALSE(fs::exists(outputDir() / "percent"));
 }
+
+TEST_F(CompileSite, StickyAndAboutIdsAreReadWithoutTheirBlanks)
+{
+    NodePtr news = addCategory(root, "News", "news");
+    NodePtr first = addEntry(news, "First", "first", "Body of first.");
+    addEntry(news, "Second", "second", "Body of second.");
+    NodePtr third = addEntry(news, "Third", "third", "Body of third.");
+    NodePtr about = addPage(news, "About", "about", "Body of about.");
+    const std::string ids = rowId(third->record) + "," + rowId(first->record);
+    auto homeWith = [&](const std::string& sticky, const std::string& aboutId) {
+        set("stickyId", sticky);
+        set("aboutId", aboutId);
+        reloadTree();
+        compileAll();
+        return page();
+    };
+    const std::string plain = homeWith(ids, rowId(about->record));
+    ASSERT_EQ(countOf(plain, ">Sticky: <"), 2);
+    ASSERT_LT(plain.find(">Third</a></h2>"), plain.find(">First</a></h2>"));
+    ASSERT_NE(plain.find("Body of about."), std::string::npos);
+    for (const std::string& sticky : {rowId(third->record) + ",\t" + rowId(first->record),
+                                      " " + rowId(third->record) + " , " + rowId(first->record) + " "}) {
+        SCOPED_TRACE(sticky);
+        EXPECT_EQ(homeWith(sticky, " " + rowId(about->record) + "\t"), plain);
+    }
+}

@@ -178,7 +178,7 @@ TEST_F(Translate, OutputHooksForwardJoinedTextsToTheWindow)
                                                      "pageError:error incorrect about page id 42"}));
 }
 
-TEST_F(Translate, TraceWritersGoToStandardOutputAndTheLog)
+TEST_F(Translate, TraceLinesGoToStandardOutputAndOnlyErrorsToTheLog)
 {
     testing::internal::CaptureStdout();
     tarnwick::traceOut();
@@ -188,6 +188,6 @@ TEST_F(Translate, TraceWritersGoToStandardOutputAndTheLog)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "title same as old value\nerror: tree setup failed\n");
 
     std::string log = readFile(cfg::logFilePath());
-    EXPECT_NE(log.find("Error  Tarnwick - title same as old value\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("same as old value"), std::string::npos) << log;
     EXPECT_NE(log.find("Error  Tarnwick - error: tree setup failed\r\n"), std::string::npos) << log;
 }

@@ -127,12 +127,13 @@ TEST_F(PreferenceTest, StoreChangesAreCheckedAndCorrected)
     const std::string aboutError = tarnwick::tr("error incorrect about page id");
     const std::string stickyError = tarnwick::tr("error incorrect sticky posts id");
     const Case cases[] = {
+        // A refused id is not stored: the store keeps the value it held.
         {"GeneralPage", "aboutId", "2", "2", ""},
-        {"GeneralPage", "aboutId", "999", "0", aboutError + " 999"},
+        {"GeneralPage", "aboutId", "999", "2", aboutError + " 999"},
         {"GeneralPage", "stickyId", " 2 , 1", " 2 , 1", ""},
-        {"GeneralPage", "stickyId", "2,,1", "", stickyError + " "},
-        {"GeneralPage", "stickyId", "1,0", "", stickyError + " 0"},
-        {"GeneralPage", "stickyId", "x", "", stickyError + " x"},
+        {"GeneralPage", "stickyId", "2,,1", " 2 , 1", stickyError + " "},
+        {"GeneralPage", "stickyId", "1,0", " 2 , 1", stickyError + " 0"},
+        {"GeneralPage", "stickyId", "x", " 2 , 1", stickyError + " x"},
         {"GeneralPage", "outputDirectory", "", "", ""},
         {"FtpPage", "remotePath", "/www//", "/www", ""},
         {"FtpPage", "remotePath", "/", "/", ""},  // the server's root
@@ -177,4 +178,51 @@ TEST_F(PreferenceTest, ThePasswordIsNeverShownNorWrittenInClear)
     EXPECT_EQ(field->text().toStdString(), "s3cr3t!pw");
     EXPECT_EQ(field->displayText().toStdString().find("s3cr3t"), std::string::npos);
     EXPECT_TRUE(field->toolTip().isEmpty());
+}
+
+TEST_F(PreferenceTest, AnInvalidFieldKeepsItsMessageInViewUntilItIsValid)
+{
+    openDialog("EntryPage");
+    auto* entry = page<EntryPage>();
+    ASSERT_NE(entry, nullptr);
+    const std::string listingMessage = "Value must be an Integer between 1 and 50";
+    const std::string recentMessage = "Value must be an Integer between 0 and 50";
+    auto shows = [&](const std::string& message) {
+        EXPECT_EQ(dialog_->getMessageText(), message);
+        EXPECT_EQ(dialog_->getButton(MainDialog::OK_ID)->isEnabled(), message.empty());
+        EXPECT_EQ(entry->getApplyButton()->isEnabled(), message.empty());
+    };
+    type(entry->entryListingDefault->getTextControl(), "0");
+    shows(listingMessage);
+    // Typing in a valid field, or leaving the invalid one, keeps the reason in view.
+    type(entry->fileExtension->getTextControl(), "htm");
+    shows(listingMessage);
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(entry->entryListingDefault->getTextControl(), &leave);
+    shows(listingMessage);
+    // With two invalid fields the one typed in shows its message; mended, the other's shows.
+    type(entry->maxRecentItems->getTextControl(), "99");
+    shows(recentMessage);
+    type(entry->maxRecentItems->getTextControl(), "9");
+    shows(listingMessage);
+    type(entry->entryListingDefault->getTextControl(), "12");
+    shows("");
+}
+
+TEST_F(PreferenceTest, TheMissingFtpSettingsMessageFollowsTheFields)
+{
+    using tarnwick::tr;
+    namespace pref = tarnwick::preference;
+    pref::setNextFtpPageMessage(pref::missingFtpSettingsMessage(pref::missingFtpSettings()));
+    openDialog("FtpPage");
+    auto* ftp = page<FtpPage>();
+    ASSERT_NE(ftp, nullptr);
+    EXPECT_EQ(dialog_->getMessageText(),
+              pref::missingFtpSettingsMessage({tr("Remote Path"), tr("Host"), tr("Username"), tr("Password")}));
+    type(ftp->remotePath->getTextControl(), "/www");
+    type(ftp->ftpHost->getTextControl(), "ftp.example");
+    type(ftp->ftpUsername->getTextControl(), "me");
+    EXPECT_EQ(dialog_->getMessageText(), pref::missingFtpSettingsMessage({tr("Password")}));
+    type(ftp->ftpPassword->getTextControl(), "pw");
+    EXPECT_EQ(dialog_->getMessageText(), "");
 }

@@ -87,11 +87,11 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     EXPECT_NE(root_->children.front(), oldChildren.front());
     EXPECT_EQ(treeRefreshes, 1);
 
-    // The General page checks the new store's values too.
+    // The General page checks against the new site's entries too, and stores nothing refused.
     type(GeneralPage::current()->aboutId->getTextControl(), "999");
     GeneralPage::current()->performApply();
-    EXPECT_EQ(cfg::siteStore()->getString("aboutId"), "0");
-    EXPECT_EQ(dialog_->getMessageText(), tarnwick::tr("error incorrect about page id") + " 999");
+    EXPECT_EQ(cfg::siteStore()->getString("aboutId"), "");
+    EXPECT_EQ(GeneralPage::current()->getErrorMessage(), tarnwick::tr("error incorrect about page id") + " 999");
 
     // A later change of the General page lands in the new site's store (once the refused id
     // is no longer in its field: OK stores nothing while it is).

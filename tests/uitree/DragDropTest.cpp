@@ -3,6 +3,7 @@
 #include "UiTreeFixture.h"
 
 #include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/ui/TreeSelection.h"
 
@@ -245,4 +246,49 @@ TEST_F(DragDropTest, AFailedStoreLeavesTheTreeAsItWasAndTellsTheUser)
     EXPECT_EQ(boxes_.requests[0].message, "C not moved");
     EXPECT_EQ(boxes_.requests[1].message, "D not moved");
     EXPECT_EQ(boxes_.requests[1].title, "error");
+}
+
+TEST_F(DragDropTest, ADroppedNodeKeepsItsPlaceAfterAReload)
+{
+    // What a restart shows: the children read again from the database in the site's order.
+    auto reloaded = [](const NodePtr& parent) {
+        NodePtr fresh = db::tree::TreeGuiNode::create(parent->record, nullptr);
+        fresh->getChildren();
+        return titlesOf(fresh);
+    };
+    auto restart = [&] {
+        db::tree::rootNode()->children.clear();
+        db::tree::rootNode()->getChildren();
+        viewer().refresh();
+    };
+    for (const char* order : {"Descending", "Ascending"}) {
+        SCOPED_TRACE(order);
+        config::siteStore()->setValue("entryOrder", order);
+        restart();
+        NodePtr blog = node("Blog");
+        // Moved into another category, the node stands where a reload lists it. (The rows
+        // are shown first, so that the drag's target point stays where it was taken.)
+        itemOf(node("Leaf"));
+        itemOf(blog->children.front());
+        EXPECT_EQ(drag(node("Leaf"), middleOf(blog), DropMove), DropMove);
+        EXPECT_EQ(node("Leaf")->parentNode(), blog);
+        EXPECT_EQ(titlesOf(blog), reloaded(blog));
+        EXPECT_EQ(shown(blog), reloaded(blog));
+        // Then it goes to the middle, and another one to the top.
+        NodePtr leaf = node("Leaf");
+        EXPECT_EQ(drag(leaf, topOf(blog->children[2]), DropDefault), DropCopy);
+        EXPECT_EQ(titlesOf(blog), reloaded(blog));
+        EXPECT_EQ(drag(blog->children[3], topOf(blog->children.front()), DropDefault), DropCopy);
+        EXPECT_EQ(titlesOf(blog), reloaded(blog));
+        EXPECT_EQ(shown(blog), reloaded(blog));
+        EXPECT_EQ(drag(leaf, middleOf(node("Inner")), DropMove), DropMove);
+    }
+
+    // The entry order was changed while the tree shows the other one: a drop still lands
+    // where a reload shows it.
+    config::siteStore()->setValue("entryOrder", "Descending");
+    NodePtr blog = node("Blog");
+    EXPECT_EQ(drag(blog->children[2], topOf(blog->children.front()), DropDefault), DropCopy);
+    EXPECT_EQ(titlesOf(blog), reloaded(blog));
+    EXPECT_TRUE(boxes_.requests.empty());
 }

@@ -6,6 +6,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "tarnwick/Actions.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
 #include "tarnwick/ui/TreeSelection.h"
 
 #include <QTest>
@@ -41,14 +42,15 @@ TEST_F(UiTreeTest, EditsReachTheSelectedNodeTrimmedAndChecked)
         std::function<QWidget*()> field;
         std::string typed, column, value;
         std::string boxMessage, boxTitle;  // a refused value: the box, and the field is emptied
+        bool savable = true;                // Save turns on (a node without basename cannot be saved)
     };
     const std::vector<Case> cases = {
         {"C", [&] { return window_->bodyField; }, "  New body\n", "body", "New body", "", ""},
         {"C", [&] { return window_->keywordsField; }, " k1, k2 ", "keywords", "k1, k2", "", ""},
-        {"C", [&] { return window_->basenameField; }, "My Post", "basename", "my post", "", ""},
-        {"C", [&] { return window_->basenameField; }, "a/b", "basename", "", "invalid base name", "a/b"},
         {"C", [&] { return window_->statusCombo; }, "Unpublished (Draft)", "status", "1", "", ""},
         {"C", [&] { return window_->descriptionField; }, "About C ", "description", "About C", "", ""},
+        {"C", [&] { return window_->basenameField; }, "a/b", "basename", "", "invalid base name", "a/b", false},
+        {"C", [&] { return window_->basenameField; }, "My Post", "basename", "my post", "", ""},
         {"Blog", [&] { return window_->stickyIdField; }, "3, 5", "sticky_id", "3,5", "", ""},
         {"Blog", [&] { return window_->stickyIdField; }, "3;5", "sticky_id", "", "invalid Sticky Posts ID:3;5",
          "numbers separated by , alowed only"},
@@ -67,8 +69,8 @@ TEST_F(UiTreeTest, EditsReachTheSelectedNodeTrimmedAndChecked)
         edit(field, c.typed);
         EXPECT_EQ(getField(n->record, c.column), c.value);
         EXPECT_TRUE(n->dirty);
-        EXPECT_TRUE(saveAction().isEnabled());
-        EXPECT_TRUE(window_->saveButton->isEnabled());
+        EXPECT_EQ(saveAction().isEnabled(), c.savable);
+        EXPECT_EQ(window_->saveButton->isEnabled(), c.savable);
         EXPECT_EQ(viewer().model().data(viewer().model().indexOf(itemOf(n)), Qt::ForegroundRole).value<QBrush>().color(),
                   QColor(Qt::red));
         if (c.boxMessage.empty()) {
@@ -158,4 +160,49 @@ TEST_F(UiTreeTest, MorePropertiesTogglesAndKeepsItsPlace)
     window_->toggleMoreProperties();
     EXPECT_TRUE(window_->morePropertiesPane->isHidden());
     EXPECT_TRUE(window_->morePropertiesPane->sizePolicy().retainSizeWhenHidden());
+}
+
+TEST_F(UiTreeTest, SelectingNodesMarksNoneWhatTheSiteSupplies)
+{
+    // Values every node inherits from the site, which their own empty fields do not change.
+    config::siteStore()->setValue("stickyId", nodeId(*node("C")) + ", " + nodeId(*node("D")));
+    config::siteStore()->setValue("aboutId", nodeId(*node("About")));
+    config::siteStore()->setValue("siteLinks", "Site=http://site.example/");
+    config::siteStore()->setValue("entryBodyTop", "<p>top</p>");
+    testing::internal::CaptureStdout();
+    for (const char* title : {"Blog", "C", "D", "Pages", "About", "Outer", "Inner", "Leaf", "Empty"})
+        click(node(title));
+    // The keyboard, with the pointer resting on a row of the tree.
+    QTreeView* tree = viewer().getControl();
+    click(node("Outer"));
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(tree, Qt::Key_Down);
+        pointAt(tree->visualRect(tree->currentIndex()).center());
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    NodeList dirty;
+    db::tree::rootNode()->findNodes(false, dirty, [](const NodePtr& n) { return n->dirty; });
+    EXPECT_TRUE(dirty.empty()) << dirty.front()->toString();
+    EXPECT_FALSE(saveAction().isEnabled());
+    EXPECT_FALSE(window_->saveButton->isEnabled());
+    EXPECT_EQ(out.find("is dirty"), std::string::npos) << out;
+    EXPECT_EQ(test::readFile(config::logFilePath()).find("is dirty"), std::string::npos);
+}
+
+TEST_F(UiTreeTest, SaveIsOffWhileTheBodyIsEmpty)
+{
+    NodePtr c = node("C");
+    click(c);
+    edit(window_->bodyField, "");
+    EXPECT_TRUE(c->dirty);
+    EXPECT_FALSE(saveAction().isEnabled());
+    EXPECT_FALSE(window_->saveButton->isEnabled());
+    edit(window_->bodyField, "Again");
+    EXPECT_TRUE(saveAction().isEnabled());
+    EXPECT_TRUE(window_->saveButton->isEnabled());
+    // Another field changed while the body is empty leaves Save off too.
+    edit(window_->bodyField, " ");
+    edit(window_->keywordsField, "k");
+    EXPECT_FALSE(saveAction().isEnabled());
+    EXPECT_FALSE(window_->saveButton->isEnabled());
 }

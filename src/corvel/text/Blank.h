@@ -20,6 +20,17 @@ inline std::string trimmed(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
+// The text with every white-space character removed, wherever it stands.
+inline std::string withoutBlanks(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (!isBlank(c))
+            out.push_back(c);
+    return out;
+}
+
 // Calls f(key, value) for every "key=value" line of the text, in order: lines end at line
 // feeds and are trimmed; empty lines, lines starting with "#" and lines without "=" are
 // skipped; the line splits at its first "=", both sides trimmed. The form of the dictionaries

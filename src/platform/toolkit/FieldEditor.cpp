@@ -79,14 +79,16 @@ void FieldEditor::fireValueChanged(const std::string& property, const std::strin
 
 void FieldEditor::clearErrorMessage()
 {
+    shownError_.clear();
     if (page_)
-        page_->setErrorMessage({});
+        page_->fieldErrorChanged({});
 }
 
 void FieldEditor::showErrorMessage(const std::string& message)
 {
+    shownError_ = message;
     if (page_)
-        page_->setErrorMessage(message);
+        page_->fieldErrorChanged(message);
 }
 
 }  // namespace platform::toolkit

@@ -61,6 +61,8 @@ public:
     bool presentsDefaultValue() const { return isDefaultPresented_; }
 
     virtual bool isValid() const { return true; }
+    // The message this editor last showed on its page and has not cleared since (empty: none).
+    const std::string& getShownError() const { return shownError_; }
     virtual void refreshValidState() {}
     virtual void setFocus() {}
     virtual int getNumberOfControls() const = 0;
@@ -83,7 +85,8 @@ protected:
     void setPresentsDefaultValue(bool presents) { isDefaultPresented_ = presents; }
     void fireStateChanged(const std::string& property, bool oldValue, bool newValue);
     void fireValueChanged(const std::string& property, const std::string& oldValue, const std::string& newValue);
-    // The page's error line: cleared, or showing the message.
+    // This editor's message on the page's error line: gone, or shown (see
+    // PreferencePage::fieldErrorChanged).
     void clearErrorMessage();
     void showErrorMessage(const std::string& message);
     // Listeners on the editor's controls; they end with the editor.
@@ -97,6 +100,7 @@ private:
     PreferencePage* page_ = nullptr;
     std::shared_ptr<store::PreferenceStore> store_;
     PropertyChangeListener listener_;
+    std::string shownError_;
     bool isDefaultPresented_ = false;
     int gridRow_ = -1;
 };

@@ -69,6 +69,19 @@ void FieldEditorPreferencePage::propertyChange(const PropertyChangeEvent& event)
         setValid(false);
 }
 
+void FieldEditorPreferencePage::fieldErrorChanged(const std::string& message)
+{
+    if (message.empty()) {
+        for (const auto& field : fields_) {
+            if (!field->getShownError().empty()) {
+                setErrorMessage(field->getShownError());
+                return;
+            }
+        }
+    }
+    setErrorMessage(message);
+}
+
 bool FieldEditorPreferencePage::performOk()
 {
     for (const auto& field : fields_)

@@ -32,6 +32,10 @@ public:
     // Editors' IS_VALID events keep the page's valid flag; subclasses add their own handling
     // (calling this first).
     virtual void propertyChange(const PropertyChangeEvent& event);
+    // The message just shown, else (an editor cleared its own) the message of the first editor
+    // that still shows one, else none: an invalid editor's reason stays in view whichever
+    // editor the user typed in last.
+    void fieldErrorChanged(const std::string& message) override;
     const std::vector<std::unique_ptr<FieldEditor>>& getFieldEditors() const { return fields_; }
 
 protected:

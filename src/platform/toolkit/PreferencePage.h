@@ -57,6 +57,10 @@ public:
     void setMessage(const std::string& message);
     const std::string& getErrorMessage() const { return errorMessage_; }
     void setErrorMessage(const std::string& message);
+    // A field editor of the page showed its message (or cleared its own, when empty): here
+    // the message becomes the page's error message; pages with several editors show the
+    // message of any editor that still has one.
+    virtual void fieldErrorChanged(const std::string& message) { setErrorMessage(message); }
 
     // OK: store the page's values; false keeps the dialog open.
     virtual bool performOk() { return true; }

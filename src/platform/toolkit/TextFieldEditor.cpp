@@ -52,10 +52,11 @@ void TextFieldEditor::setFocus()
 void TextFieldEditor::listenToControl(QWidget* control)
 {
     hooks().listen(control, QEvent::FocusIn, [this](QEvent&) { refreshValidState(); });
+    // Leaving the control keeps its message while its text is invalid: the page cannot be
+    // applied until then, and the message says why.
     hooks().listen(control, QEvent::FocusOut, [this](QEvent&) {
         if (validateStrategy_ == VALIDATE_ON_FOCUS_LOST)
             valueChanged();
-        clearErrorMessage();
     });
     hooks().listen(control, QEvent::KeyPress, [this](QEvent&) {
         if (validateStrategy_ == VALIDATE_ON_FOCUS_LOST)

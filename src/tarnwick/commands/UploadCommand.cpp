@@ -12,7 +12,6 @@
 #include "tarnwick/upload/Upload.h"
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include <chrono>
 #include <exception>
@@ -41,7 +40,7 @@ void uploadCommand()
     std::vector<std::string> missing = preference::missingFtpSettings();
     if (!missing.empty()) {
         // The page says what it lacks; otherwise the user only sees the dialog come back.
-        preference::setNextFtpPageMessage(tr("missing") + ": " + fmt::format("{}", fmt::join(missing, ", ")));
+        preference::setNextFtpPageMessage(preference::missingFtpSettingsMessage(missing));
         optionsAction().openPage("FtpPage");
         preference::setNextFtpPageMessage({});
         return;

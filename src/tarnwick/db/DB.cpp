@@ -346,7 +346,7 @@ bool basenameQuery(const std::string& basename, const std::string* exceptId)
     } catch (const std::exception& e) {
         // "Not in use" would let a save through that may take another node's folder.
         std::string error = lastError();
-        traceOut(fmt::format("basenameExists catch {} {} \r\nsql: {}", e.what(), error, work.sql));
+        traceError(fmt::format("basenameExists catch {} {} \r\nsql: {}", e.what(), error, work.sql));
         throw std::runtime_error("the basename could not be checked: " + (error.empty() ? std::string(e.what()) : error));
     }
 }
@@ -390,7 +390,7 @@ long long selectCount(sql::Cursor& cursor, const std::string& statement)
     try {
         return cursor.execute(statement) ? cursor.getLong(0) : 0;
     } catch (const std::exception& e) {
-        traceOut(fmt::format("selectCount catch {} \r\nsql: {}", lastError(), statement));
+        traceError(fmt::format("selectCount catch {} \r\nsql: {}", lastError(), statement));
         return 0;
     }
 }

@@ -9,6 +9,7 @@
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/extends/tree/TreeViewerVantles.h"
+#include "tarnwick/ui/ActionState.h"
 #include "tarnwick/utils/PageData.h"
 #include "tarnwick/ui/TreeSelection.h"
 
@@ -30,10 +31,12 @@ namespace {
 
 std::string now() { return formatTime(std::chrono::system_clock::now()); }
 
-// Writes the value into the column and marks the node, unless it equals `current`.
+// Writes the value into the column and marks the node, unless it equals `current` (the value
+// the node shows, its own or inherited) or the node's own value: filling the editors with
+// what the node holds changes nothing, so it never makes the node dirty.
 void applyIfChanged(const NodePtr& node, const char* column, const std::string& value, const std::string& current)
 {
-    if (!node || value == current)
+    if (!node || value == current || value == getField(node->record, column))
         return;
     setField(node->record, column, value);
     markDirty(node);
@@ -63,13 +66,15 @@ void reject(QWidget* editor, const std::string& message, const std::string& capt
 
 void markDirty(const NodePtr& node)
 {
-    saveAction().setEnabled(true);
-    if (!node)
-        return;
-    node->dirty = true;
+    if (node)
+        node->dirty = true;
+    // Save follows the same rule as everywhere: an entry without a body cannot be stored.
+    bool savable = canSaveNode(node);
+    saveAction().setEnabled(savable);
     if (MainWindow* window = mainWindow(); window && window->saveButton)
-        window->saveButton->setEnabled(true);
-    showTitleOnTree(node);
+        window->saveButton->setEnabled(savable);
+    if (node)
+        showTitleOnTree(node);
 }
 
 void applyTitle(const std::string& text, const NodePtr& node)
@@ -137,7 +142,8 @@ void applyAboutId(const std::string& text, const NodePtr& node)
 
 void applyStickyId(const std::string& text, const NodePtr& node)
 {
-    if (node)
+    // The ids arrive without blanks; an own list stored with them is the same list.
+    if (node && text != nodeStickyId(*node))
         applyIfChanged(node, "sticky_id", text, getStickyId(*node));
 }
 
@@ -270,8 +276,7 @@ bool TextAboutModifyListener::check(QWidget* editor, const std::string& value, s
 
 bool TextStickyModifyListener::check(QWidget* editor, const std::string& value, std::string& applied) const
 {
-    std::string ids = value;
-    std::erase_if(ids, corvel::text::isBlank);
+    std::string ids = corvel::text::withoutBlanks(value);
     if (!onlyDigits(ids, true)) {
         reject(editor, "invalid Sticky Posts ID:" + ids, "numbers separated by , alowed only");
         return false;

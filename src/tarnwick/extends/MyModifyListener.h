@@ -42,7 +42,8 @@ void applyBetaColumnsLeftEnd(const std::string& text, const NodePtr& node);
 void applyBetaColumnsRightEnd(const std::string& text, const NodePtr& node);
 void applyFooterContentEnd(const std::string& text, const NodePtr& node);
 void applyFooterContentPoweredEnd(const std::string& text, const NodePtr& node);
-// Enables the Save action and button and sets the node's dirty flag (its label turns red).
+// Sets the node's dirty flag (its label turns red); the Save action and button are enabled
+// when the node can be stored (canSaveNode), else disabled.
 void markDirty(const NodePtr& node);
 
 // The modify operation shared by all editors: the held node, the editor's value, its check,

@@ -40,12 +40,15 @@ void FtpPage::createFieldEditors()
     if (!nextMessage().empty()) {
         setMessage(nextMessage());
         nextMessage().clear();
+        listsMissing_ = true;
     }
 }
 
 void FtpPage::propertyChange(const PropertyChangeEvent& event)
 {
     MyFieldEditorPreferencePage::propertyChange(event);
+    if (event.property == FieldEditor::VALUE && listsMissing_)
+        updateMissingMessage();
     if (event.property != "remotePath")
         return;
     std::string path = StringFieldEditor::trimmed(event.newValue);
@@ -54,6 +57,27 @@ void FtpPage::propertyChange(const PropertyChangeEvent& event)
         return;
     if (auto store = getPreferenceStore())
         store->setValue("remotePath", path.substr(0, path.size() - 1));
+}
+
+void FtpPage::updateMissingMessage()
+{
+    std::vector<std::string> missing;
+    const std::pair<std::string, StringFieldEditor*> fields[] = {
+        {"Remote Path", remotePath}, {"Host", ftpHost}, {"Username", ftpUsername}, {"Password", ftpPassword}};
+    for (const auto& [label, field] : fields)
+        if (field && StringFieldEditor::trimmed(field->getStringValue()).empty())
+            missing.push_back(tr(label));
+    // The message told what the fields lacked then; it follows them until nothing lacks.
+    listsMissing_ = !missing.empty();
+    setMessage(listsMissing_ ? missingFtpSettingsMessage(missing) : std::string());
+}
+
+std::string missingFtpSettingsMessage(const std::vector<std::string>& missing)
+{
+    std::string text = tr("missing") + ":";
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        text += (i == 0 ? " " : ", ") + missing[i];
+    return text;
 }
 
 std::vector<std::string> missingFtpSettings()

@@ -27,6 +27,11 @@ public:
 
 protected:
     void createFieldEditors() override;
+
+private:
+    // The page shows which of remote path, host, user name and password are empty.
+    void updateMissingMessage();
+    bool listsMissing_ = false;
 };
 
 // The labels (translated, without colon) of the site's remote path, host, user name and
@@ -34,7 +39,10 @@ protected:
 std::vector<std::string> missingFtpSettings();
 // None of them is missing.
 bool ftpSettingsComplete();
-// A message that the FTP page shows once, when it is next built; the empty text: none.
+// The message that names the missing settings: "missing: " and the labels joined by ", ".
+std::string missingFtpSettingsMessage(const std::vector<std::string>& missing);
+// A message that the FTP page shows once, when it is next built; the empty text: none. The
+// page takes it for a list of missing settings and keeps it in step with its fields.
 void setNextFtpPageMessage(std::string message);
 
 }  // namespace tarnwick::preference

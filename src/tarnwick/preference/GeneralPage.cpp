@@ -35,6 +35,21 @@ std::optional<long long> idNumber(const std::string& text)
 
 bool isEntryId(long long id) { return exists(db::entryTable(), "id", id); }
 
+// The first part of the id list (white space already removed) that names no entry: empty,
+// "0", no number, or the id of no row; none when every part names one.
+std::optional<std::string> firstInvalidStickyId(const std::string& ids)
+{
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = ids.find(',', start);
+        std::string part = ids.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        auto number = isNumber(part) ? idNumber(part) : std::nullopt;
+        if (part == "0" || !number || !isEntryId(*number))
+            return part;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool exists(const std::string& table, const std::string& column, long long value)
@@ -151,33 +166,60 @@ void GeneralPage::aboutIdChanged(const std::string& value)
 
 void GeneralPage::stickyIdChanged(const std::string& value)
 {
-    std::string text = value;
-    std::erase_if(text, corvel::text::isBlank);
-    setStatus("sticky id changed to", text);
+    std::string text = corvel::text::withoutBlanks(value);
     auto root = db::tree::rootNode();
     if (text.empty()) {
         if (root)
             root->stickyNodes.clear();
+        setStatus("sticky id changed to", text);
         setStatus("set rootNode stickyNodes to 0");
         return;
     }
-    std::size_t start = 0;
-    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
-        end = text.find(',', start);
-        std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        auto number = isNumber(part) ? idNumber(part) : std::nullopt;
-        if (part == "0" || !number || !isEntryId(*number)) {
-            setPageErrorMessage(tr("error incorrect sticky posts id"), part);
-            putBack("stickyId", "");
-            if (root)
-                root->stickyNodes.clear();
-            return;
-        }
+    // The status line tells of a change only once it stands; a refused list is the page's error.
+    if (auto part = firstInvalidStickyId(text)) {
+        setPageErrorMessage(tr("error incorrect sticky posts id"), *part);
+        putBack("stickyId", "");
+        if (root)
+            root->stickyNodes.clear();
+        return;
     }
+    setStatus("sticky id changed to", text);
     if (root) {
         root->stickyNodes.clear();
         root->getStickyNodes();
     }
+}
+
+std::string GeneralPage::idsError() const
+{
+    auto store = getPreferenceStore();
+    if (!store || !aboutId || !stickyId)
+        return {};
+    std::string about = StringFieldEditor::trimmed(aboutId->getStringValue());
+    if (about != store->getString("aboutId") && !about.empty() && about != "0") {
+        auto number = isNumber(about) ? idNumber(about) : std::nullopt;
+        if (!number || !isEntryId(*number))
+            return tr("error incorrect about page id") + " " + about;
+    }
+    std::string sticky = stickyId->getStringValue();
+    if (sticky == store->getString("stickyId"))
+        return {};
+    sticky = corvel::text::withoutBlanks(sticky);
+    if (sticky.empty())
+        return {};
+    if (auto part = firstInvalidStickyId(sticky))
+        return tr("error incorrect sticky posts id") + " " + *part;
+    return {};
+}
+
+void GeneralPage::performApply()
+{
+    // As OK does: a refused id stores nothing, so the value the store held stays.
+    if (std::string error = idsError(); !error.empty()) {
+        setErrorMessage(error);
+        return;
+    }
+    MyFieldEditorPreferencePage::performApply();
 }
 
 void GeneralPage::outputDirectoryChanged(const std::string& value)

@@ -34,6 +34,12 @@ public:
     // switch) with that store's defaults; a name, address or output folder stored blank shows
     // the default the program uses for it.
     void initialize() override;
+    // What is wrong with the about page id and the sticky post ids as they stand in their
+    // fields: the page error for the first that names no entry of the active site, or empty.
+    // Only values that differ from the store's are judged (the store keeps what it held).
+    std::string idsError() const;
+    // Stores nothing while idsError has a message; it is shown as the page's error instead.
+    void performApply() override;
 
     platform::toolkit::StringFieldEditor* siteName = nullptr;
     platform::toolkit::StringFieldEditor* siteKeywords = nullptr;

@@ -3,9 +3,7 @@
 #include "platform/toolkit/Listener.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/PreferencePage.h"
-#include "corvel/text/Blank.h"
 #include "tarnwick/Utils.h"
-#include "tarnwick/db/DB.h"
 #include "tarnwick/preference/GeneralPage.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
@@ -22,38 +20,10 @@
 namespace tarnwick::preference {
 
 using platform::toolkit::PreferenceManager;
-using platform::toolkit::StringFieldEditor;
 
 namespace {
 
 MainDialog* g_shared = nullptr;
-
-// What is wrong with the General page's about page id and sticky post ids as they stand in
-// its fields (empty when nothing): each must name an entry of the active site. Only changed
-// values are judged; the store keeps what it held before the dialog opened.
-std::string idsError(const GeneralPage& page, const platform::store::PreferenceStore& store)
-{
-    auto namesEntry = [](const std::string& id) {
-        return isNumber(id) && id.size() < 19 && exists(db::entryTable(), "id", std::stoll(id));
-    };
-    std::string about = StringFieldEditor::trimmed(page.aboutId->getStringValue());
-    if (about != store.getString("aboutId") && !about.empty() && about != "0" && !namesEntry(about))
-        return tr("error incorrect about page id") + " " + about;
-    std::string sticky = page.stickyId->getStringValue();
-    if (sticky == store.getString("stickyId"))
-        return {};
-    std::erase_if(sticky, corvel::text::isBlank);
-    if (sticky.empty())
-        return {};
-    std::size_t start = 0;
-    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
-        end = sticky.find(',', start);
-        std::string part = sticky.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "0" || !namesEntry(part))
-            return tr("error incorrect sticky posts id") + " " + part;
-    }
-    return {};
-}
 
 int horizontalDlus(const QWidget& w, int dlus) { return (QFontMetrics(w.font()).averageCharWidth() * dlus + 2) / 4; }
 int verticalDlus(const QWidget& w, int dlus) { return (QFontMetrics(w.font()).height() * dlus + 4) / 8; }
@@ -168,8 +138,8 @@ void MainDialog::okPressed()
 {
     auto node = getPreferenceManager().find("GeneralPage");
     auto* general = node ? dynamic_cast<GeneralPage*>(node->getPage().get()) : nullptr;
-    if (general && general->aboutId && general->stickyId && getPreferenceStore()) {
-        std::string error = idsError(*general, *getPreferenceStore());
+    if (general) {
+        std::string error = general->idsError();
         if (!error.empty()) {
             revealPage(node);
             general->setErrorMessage(error);

@@ -1,5 +1,6 @@
 #include "tarnwick/utils/Nodes.h"
 
+#include "corvel/text/Blank.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/Settings.h"
@@ -156,7 +157,10 @@ std::string unescapeLineEnds(const std::string& text)
     return replaceAll(replaceAll(text, "\\r", '\r'), "\\n", '\n');
 }
 
-std::string nodeAboutId(const TreeGuiNode& node) { return node.isRoot() ? db::settings().aboutId() : rowAboutId(node.record); }
+std::string nodeAboutId(const TreeGuiNode& node)
+{
+    return corvel::text::withoutBlanks(node.isRoot() ? db::settings().aboutId() : rowAboutId(node.record));
+}
 std::string nodeBelongto(const TreeGuiNode& node) { return rowBelongto(node.record); }
 std::string nodeBody(const TreeGuiNode& node) { return rowBody(node.record); }
 std::string nodeChildType(const TreeGuiNode& node) { return rowChildType(node.record); }
@@ -171,7 +175,7 @@ std::string nodePostCount(const TreeGuiNode& node)
 std::string nodeStatus(const TreeGuiNode& node) { return rowStatus(node.record); }
 std::string nodeStickyId(const TreeGuiNode& node)
 {
-    return node.isRoot() ? db::settings().stickyId() : rowStickyId(node.record);
+    return corvel::text::withoutBlanks(node.isRoot() ? db::settings().stickyId() : rowStickyId(node.record));
 }
 std::string nodeTitle(const TreeGuiNode& node) { return node.isRoot() ? db::settings().siteName() : rowTitle(node.record); }
 std::string nodeType(const TreeGuiNode& node) { return rowType(node.record); }

@@ -82,7 +82,8 @@ std::string formatTime(std::chrono::system_clock::time_point time);
 std::string unescapeLineEnds(const std::string& text);
 
 // A node's own values (getField of its record); the root answers nodeAboutId, nodeLinks,
-// nodePostCount, nodeStickyId and nodeTitle with the site's settings.
+// nodePostCount, nodeStickyId and nodeTitle with the site's settings. The about id and the
+// sticky ids come without any white space, as the General page and the editors accept them.
 std::string nodeAboutId(const TreeGuiNode& node);
 std::string nodeBelongto(const TreeGuiNode& node);
 std::string nodeBody(const TreeGuiNode& node);

@@ -1,5 +1,6 @@
 #include "tarnwick/utils/PageData.h"
 
+#include "corvel/text/Blank.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/utils/Fields.h"
@@ -97,12 +98,12 @@ std::string getAuthorId(const TreeGuiNode& node)
 
 std::string getAboutId(const TreeGuiNode& node)
 {
-    return inherited(node, rowAboutId, [](const config::Config& c) { return c.aboutId(); });
+    return corvel::text::withoutBlanks(inherited(node, rowAboutId, [](const config::Config& c) { return c.aboutId(); }));
 }
 
 std::string getStickyId(const TreeGuiNode& node)
 {
-    return inherited(node, rowStickyId, [](const config::Config& c) { return c.stickyId(); });
+    return corvel::text::withoutBlanks(inherited(node, rowStickyId, [](const config::Config& c) { return c.stickyId(); }));
 }
 
 std::string getHtmlHeadEnd(const TreeGuiNode& node)

@@ -32,6 +32,7 @@ std::string getNav(const TreeGuiNode& node);
 std::string getNavLinks(const TreeGuiNode& node);
 std::string getTemplateId(const TreeGuiNode& node);
 std::string getAuthorId(const TreeGuiNode& node);
+// Without white space, as nodeAboutId and nodeStickyId.
 std::string getAboutId(const TreeGuiNode& node);
 std::string getStickyId(const TreeGuiNode& node);
 std::string getHtmlHeadEnd(const TreeGuiNode& node);

@@ -307,7 +307,8 @@ void traceLine(std::initializer_list<std::string_view> texts, bool error)
         return;
     std::string line = (error ? "error: " : "") + joinTexts(texts);
     std::cout << line << std::endl;
-    config::logger().error("{}", line);
+    if (error)
+        config::logger().error("{}", line);
 }
 
 }  // namespace detail

@@ -73,9 +73,10 @@ void setPageErrorMessage(const Texts&... texts)
     detail::setPageError(joinTexts({std::string_view(texts)...}));
 }
 
-// Diagnostics: the texts joined with blanks as one line on standard output ("error: " first
-// for traceError) and, so that a failure is never only on a console, as an Error entry of the
-// log. No text writes nothing.
+// Diagnostics: the texts joined with blanks as one line on standard output. traceOut is for
+// routine traces and writes nothing else; traceError puts "error: " first and, so that a
+// failure is never only on a console, also writes the line as an Error entry of the log. No
+// text writes nothing.
 template <typename... Texts>
 void traceOut(const Texts&... texts)
 {

@@ -18,7 +18,7 @@ std::vector<RowMap> getAuthors()
     try {
         readRows(work, authorTable(), authorListColumns, rows);
     } catch (const std::exception& e) {
-        traceOut(fmt::format("getAuthors catch {} {}", e.what(), lastError()));
+        traceError(fmt::format("getAuthors catch {} {}", e.what(), lastError()));
     }
     return rows;
 }

@@ -40,7 +40,7 @@ bool deleteTemplateRow(const std::string& id)
     try {
         return deleteRow(work, templateTable(), id);
     } catch (const std::exception& e) {
-        traceOut(fmt::format("deleteTemplateRow catch {} {}", e.what(), lastError()));
+        traceError(fmt::format("deleteTemplateRow catch {} {}", e.what(), lastError()));
         return false;
     }
 }
@@ -51,7 +51,7 @@ bool updateNewTemplateRow(const std::string& id, const std::string& column, cons
     try {
         return updateCell(work, templateTable(), templateColumns, id, column, value);
     } catch (const std::exception& e) {
-        traceOut(fmt::format("updateNewTemplateRow catch {} {}", e.what(), lastError()));
+        traceError(fmt::format("updateNewTemplateRow catch {} {}", e.what(), lastError()));
         return false;
     }
 }

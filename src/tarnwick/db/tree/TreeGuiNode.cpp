@@ -10,7 +10,9 @@
 #include "tarnwick/utils/Nodes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace tarnwick::db::tree {
@@ -26,6 +28,35 @@ NodePtr& rootSlot()
 bool hasStoredChildrenToLoad(const TreeGuiNode& node)
 {
     return node.children.empty() && isTypeCategory(nodeType(node)) && !nodeId(node).empty();
+}
+
+// The order id as the database sorts it (an integer column); none for a node without one.
+std::optional<long long> orderNumber(const TreeGuiNode& node)
+{
+    std::string text = nodeOrderId(node);
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Whether order id a is listed before order id b when the children are loaded.
+bool listedBefore(long long a, long long b, bool descending) { return descending ? a > b : a < b; }
+
+// The stored children stand in the order a reload gives them.
+bool inLoadedOrder(const NodeList& children, bool descending)
+{
+    std::optional<long long> previous;
+    for (const auto& child : children) {
+        auto number = orderNumber(*child);
+        if (!number)
+            continue;
+        if (previous && listedBefore(*number, *previous, descending))
+            return false;
+        previous = number;
+    }
+    return true;
 }
 
 }  // namespace
@@ -257,7 +288,25 @@ bool TreeGuiNode::adoptChild(const NodePtr& node)
         return false;
     }
     addChild(node);
+    placeChild(node);
     return true;
+}
+
+void TreeGuiNode::placeChild(const NodePtr& node)
+{
+    auto number = orderNumber(*node);
+    auto at = std::find(children.begin(), children.end(), node);
+    if (!number || at == children.end())
+        return;
+    NodePtr child = node;  // the argument may be an element of the list changed below
+    children.erase(at);
+    bool descending = settings().isDescending();
+    // Before the first child a reload lists after it; unstored children stay last.
+    auto place = std::find_if(children.begin(), children.end(), [&](const NodePtr& other) {
+        auto otherNumber = orderNumber(*other);
+        return !otherNumber || listedBefore(*number, *otherNumber, descending);
+    });
+    children.insert(place, child);
 }
 
 bool TreeGuiNode::removeChild(const NodePtr& child)
@@ -291,11 +340,23 @@ bool TreeGuiNode::reorderChild(const NodePtr& node, std::size_t position)
         return true;
     std::size_t lo = std::min(from, position);
     std::size_t hi = std::max(from, position);
+    bool descending = settings().isDescending();
+    // Children shown in another order than a reload gives (the entry order was changed since
+    // they were loaded) are all numbered anew, or the reload would not show what was dropped.
+    if (!inLoadedOrder(children, descending)) {
+        lo = 0;
+        hi = children.size() - 1;
+    }
     NodeList run(children.begin() + static_cast<std::ptrdiff_t>(lo), children.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
     // An unstored node has no order id to hand on, and no row to take one.
-    if (!std::all_of(run.begin(), run.end(), [](const NodePtr& n) { return hasId(n) && !nodeOrderId(*n).empty(); }))
+    if (!std::all_of(run.begin(), run.end(), [](const NodePtr& n) { return hasId(n) && orderNumber(*n); }))
         return false;
+    // Each position of the run takes the order ids in the order a reload lists them: for
+    // children already in that order, every position keeps its own.
     std::vector<std::string> orderIds = orderIdsOf(run);
+    std::stable_sort(orderIds.begin(), orderIds.end(), [descending](const std::string& a, const std::string& b) {
+        return listedBefore(std::stoll(a), std::stoll(b), descending);
+    });
     TreeSnapshot before;
     before.takeChildren(shared_from_this());
     for (const auto& node : run)

@@ -103,16 +103,20 @@ public:
     // and saves this node.
     virtual void addChild(const NodePtr& node);
     // Moves a stored node under this node: its parent and path, and the stored path of every
-    // descendant, in one transaction; then addChild. The former parent still lists the node
+    // descendant, in one transaction; then addChild and placeChild. The former parent still lists the node
     // (its caller calls removeChild there). Refused (false, nothing changed) for an unstored
     // node, for a node already here and for a move into the node's own subtree; on a storage failure the node is left
     // where it was, in memory and in the database.
     virtual bool adoptChild(const NodePtr& node);
+    // Moves a stored child to the place among the children where a reload lists it (by its
+    // order id in the site's entry order); an unstored child stays where it is.
+    virtual void placeChild(const NodePtr& node);
     // Drops the node object from the children (the row stays); the last child removed sets
     // the child type "3" and saves this node. Reports "removed" / "not removed".
     virtual bool removeChild(const NodePtr& node);
     // Moves a child to another position among the children; every position of the affected
-    // run keeps its order id, and the run's order ids and paths (and all their descendants'
+    // run keeps its order id (children out of their loaded order make the whole list the run,
+    // numbered in that order), and the run's order ids and paths (and all their descendants'
     // paths) are stored in one transaction. Refused when the run holds an unstored node; on a
     // failure the children and their records are restored. True when stored (or unmoved).
     virtual bool reorderChild(const NodePtr& child, std::size_t position);

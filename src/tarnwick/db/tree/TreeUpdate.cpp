@@ -79,7 +79,7 @@ void treeNodeTrigger(TreeGuiNode& node)
             return;
         // A cache that no longer matches the category's own ids would keep showing what the
         // user removed or replaced.
-        std::string aboutId = rowAboutId(node.record);
+        std::string aboutId = nodeAboutId(node);
         if (aboutId.empty()) {
             node.aboutNode.reset();
         } else if (!node.aboutNode || nodeId(*node.aboutNode) != aboutId) {
@@ -87,8 +87,7 @@ void treeNodeTrigger(TreeGuiNode& node)
             node.getAboutNode();
         }
         try {
-            std::string stickyId = rowStickyId(node.record);
-            stickyId.erase(std::remove(stickyId.begin(), stickyId.end(), ' '), stickyId.end());
+            std::string stickyId = nodeStickyId(node);
             if (stickyId.empty()) {
                 node.stickyNodes.clear();
             } else if (node.stickyNodes.empty() || !sameIds(node.stickyNodes, stickyId)) {
