@@ -84,13 +84,16 @@ TEST_F(SitesOutput, EachSiteCompilesIntoItsOwnFolderAndANewSiteHasNoServer)
     compileSiteOne();
 
     ASSERT_EQ(newSiteAndSwitch(), "2");
-    // The new site's settings hold site 1's texts, none of its output folder or server.
+    // The new site's settings hold site 1's texts, none of its output folder or server, and
+    // its own name.
     config::PreferenceStore two(siteFilePath("2"));
     two.load();
-    EXPECT_EQ(two.getString("siteName"), "Site One");
+    EXPECT_EQ(two.getString("siteName"), "[default name]");
     EXPECT_EQ(two.getString("siteLocale"), "de-DE");
+    // Its output folder is its own default, stored back when its style sheets were deployed.
+    EXPECT_EQ(two.getString("outputDirectory"), config::dataFolder() + "html-2/");
     for (const auto& key : config::siteOwnKeys)
-        EXPECT_FALSE(two.contains(key)) << key;
+        EXPECT_TRUE(key == "outputDirectory" || !two.contains(key)) << key;
 
     config::siteStore()->setValue("siteName", "Site Two");
     pointAtFreeSpace();
