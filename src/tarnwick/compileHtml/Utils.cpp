@@ -367,22 +367,19 @@ std::string fileContent(const fs::path& path)
     return content.str();
 }
 
-// Writes the missing files into the existing copy, each through a temporary file beside it.
-// False when one could not be written.
-bool completeCopy(const fs::path& source, const fs::path& target)
+// Writes the missing files into the existing copy, each through a temporary file beside it. A
+// file that cannot be written is tried again at the next deployment.
+void completeCopy(const fs::path& source, const fs::path& target)
 {
-    bool complete = true;
     for (const fs::path& relative : missingFiles(source, target)) {
         try {
             fs::path copy = target / relative;
             fs::create_directories(copy.parent_path());
-            platform::io::writeFileAtomically(copy.string(), fileContent(source / relative),
-                                              0644, platform::io::Durability::flushToDisk);
+            platform::io::writeFileAtomically(copy.string(), fileContent(source / relative), 0644,
+                                              platform::io::Durability::flushToDisk);
         } catch (const std::exception&) {
-            complete = false;  // tried again at the next deployment
         }
     }
-    return complete;
 }
 
 // Removes the temporary folders that a deployment of `target` cut off by a kill left beside it.
@@ -408,6 +405,10 @@ void copyIntoPlace(const fs::path& source, const fs::path& target)
         return;
     fs::path copy(pattern);
     std::error_code ec;
+    // mkdtemp makes the folder for its owner only; a style-sheet folder is readable like its
+    // neighbours.
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, ec);
     if (corvel::io::copyPath(source.string(), copy.string()) && missingFiles(source, copy).empty())
         fs::rename(copy, target, ec);
     else

@@ -131,7 +131,7 @@ void switchStore(const std::string& settingsFile)
         reloadRoot();
         if (g_treeRefresher)
             g_treeRefresher();
-        // Last: a style sheet that cannot be copied must not keep the tree on the old site.
+        // Last: a style sheet that cannot be copied must not stop the switch half-way.
         if (auto* templates = db::templates::templatesGuiNode())
             templates->deployAllCss();
     } catch (const std::exception& e) {
