@@ -18,6 +18,7 @@
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/convert/Convert.h"
 #include "tarnwick/db/authors/AuthorsTable.h"
+#include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/sites/SitesTable.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
@@ -102,6 +103,7 @@ MainWindow::MainWindow()
     db = std::make_unique<db::DB>();
     g_mainWindow = this;
     authors_ = std::make_unique<db::authors::AuthorsGuiNode>(db::authors::getAuthors());
+    db::sites::prepareOutputFolder();
     // The template list deploys each template's style sheets as it is made.
     compileHtml::installCssDeployment();
     templates_ = std::make_unique<db::templates::TemplatesGuiNode>(db::templates::getTemplates());

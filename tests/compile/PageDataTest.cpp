@@ -124,8 +124,9 @@ TEST_F(PageData, StyleSheetsAreDeployedOnceAndNeverRefreshed)
     writeFile(target / "styles.css", "changed by the user");
     fs::remove(target / "tarnwick-120.jpg");
     deployAllTemplateCss();
+    // The user's style sheet stays; the file the copy lacks is copied again.
     EXPECT_EQ(tarnwick::test::readFile(target / "styles.css"), "changed by the user");
-    EXPECT_FALSE(fs::exists(target / "tarnwick-120.jpg"));
+    EXPECT_TRUE(fs::exists(target / "tarnwick-120.jpg"));
 
     fs::remove_all(outputDir() / "css");
     deployAllTemplateCss();

@@ -190,3 +190,20 @@ window.onload = function () { document.title = 'color=' + getComputedStyle(docum
     EXPECT_EQ(statusFields().at(0), "draft: no page to preview");
     window->close();
 }
+
+TEST_F(PreviewWebEngine, ShowingTheTabWritesNoPageIntoAnotherSitesFolder)
+{
+    ASSERT_NE(previewBrowser(), nullptr);
+    // Site 1 chose the folder that is a second site's by default.
+    const std::string data = tarnwick::config::dataFolder();
+    exec("INSERT INTO site (name, checked) VALUES ('Second', '0')");
+    tarnwick::config::siteStore()->setValue("outputDirectory", data + "html-2/");
+    NodePtr entry = stored(root->getChildren().at(0), "entry", "preview me");
+    click(entry);
+    window->tabFolder->setCurrentIndex(1);
+    EXPECT_EQ(window->getStatusLineManager()->getErrorMessage(),
+              "preview refused: the output folder " + data + "html-2/ is the same folder as " + data +
+                  "html-2/, the output folder of site \"Second\" (id 2); give each site its own HTML Directory");
+    EXPECT_FALSE(fs::exists(data + "html-2"));
+    window->close();
+}

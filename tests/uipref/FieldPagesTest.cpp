@@ -77,7 +77,10 @@ TEST_F(PreferenceTest, NumberFieldsKeepTheirRangesAndAnInvalidPageCannotBeConfir
     const Case cases[] = {
         {"FtpPage", "ftpTimeout", "5", false, "Value must be an Integer between 10 and 99"},
         {"FtpPage", "ftpTimeout", "99", true, ""},
-        {"FtpPage", "ftpPort", "10022", false, "Value must be an Integer between 0 and 10000"},
+        {"FtpPage", "ftpPort", "65536", false, "Value must be an Integer between 0 and 65535"},
+        {"FtpPage", "ftpPort", "-1", false, "Value must be an Integer between 0 and 65535"},
+        {"FtpPage", "ftpPort", "21000", true, ""},
+        {"FtpPage", "ftpPort", "65535", true, ""},
         {"FtpPage", "ftpPort", "8080", true, ""},
         {"FtpPage", "ftpPort", "21", true, ""},
         {"EntryPage", "entryListingDefault", "0", false, "Value must be an Integer between 1 and 50"},

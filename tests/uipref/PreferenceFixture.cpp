@@ -96,9 +96,12 @@ std::map<std::string, std::string> PreferenceTest::settingsOf(const std::string&
     std::map<std::string, std::string> entries;
     for (const auto& key : store.keys())
         entries[key] = store.getString(key);
-    if (newSite)
-        for (const auto& key : cfg::siteOwnKeys)
-            entries.erase(key);
+    if (newSite) {
+        for (const auto* keys : {&cfg::siteOwnKeys, &cfg::siteContentKeys})
+            for (const auto& key : *keys)
+                entries.erase(key);
+        entries["siteName"] = "[default name]";
+    }
     return entries;
 }
 

@@ -49,7 +49,8 @@ protected:
     void exec(const std::string& sql);
     std::string dataFolder() const;
     // The entries of a settings file; with `newSite`, without the keys a new site never
-    // inherits (what a new site's file made from this one holds).
+    // inherits and with the name "New Site" gives (what a new site's file made from this one
+    // holds).
     static std::map<std::string, std::string> settingsOf(const std::string& file, bool newSite = false);
 
     std::unique_ptr<tarnwick::MainWindow> window_;

@@ -29,14 +29,14 @@ TEST_F(PreferenceTest, GeneralPageShowsTheValuesTheProgramUsesForEachSite)
     one->save();
 
     openDialog("GeneralPage");
-    auto shows = [&](const std::string& folder) {
+    auto shows = [&](const std::string& name, const std::string& folder) {
         GeneralPage* general = GeneralPage::current();
         ASSERT_NE(general, nullptr);
-        EXPECT_EQ(general->siteName->getStringValue(), c.productName());
+        EXPECT_EQ(general->siteName->getStringValue(), name);
         EXPECT_EQ(general->siteUrl->getStringValue(), c.homePageAddress());
         EXPECT_EQ(general->outputDirectory->getStringValue(), folder);
     };
-    shows(dataFolder() + "html/");
+    shows(c.productName(), dataFolder() + "html/");
 
     // A switch to a site whose settings file is missing makes it from 1.site.
     ASSERT_TRUE(dialog_->showPage(window_->preferenceManager->find("SitesPage")));
@@ -51,5 +51,6 @@ TEST_F(PreferenceTest, GeneralPageShowsTheValuesTheProgramUsesForEachSite)
     for (const auto& key : cfg::siteOwnKeys)
         EXPECT_FALSE(two.contains(key)) << key;
     EXPECT_EQ(c.outputDirectory(), dataFolder() + "html-2/");
-    shows(dataFolder() + "html-2/");
+    // Its name is its own, from the site manager.
+    shows("[default name]", dataFolder() + "html-2/");
 }

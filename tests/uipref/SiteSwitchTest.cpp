@@ -71,8 +71,8 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     ASSERT_NE(cfg::siteStore().get(), oldStore);
     EXPECT_EQ(cfg::siteStore()->fileName(), tarnwick::siteFilePath("2"));
     EXPECT_EQ(dialog_->getPreferenceStore(), cfg::siteStore());
-    EXPECT_EQ(cfg::config()->siteName(), "One");
-    EXPECT_EQ(GeneralPage::current()->siteName->getStringValue(), "One");
+    EXPECT_EQ(cfg::config()->siteName(), "[default name]");
+    EXPECT_EQ(GeneralPage::current()->siteName->getStringValue(), "[default name]");
     EXPECT_EQ(dialog_->getShell()->windowTitle().toStdString(), " [default name]");
 
     // The new site's tables, its lists in the same models, the root's children anew.

@@ -4,6 +4,7 @@
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/compileHtml/CompileRun.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
+#include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
@@ -56,6 +57,12 @@ void compileCommand()
         return;
     if (db::sites::refuseSharedOutputFolder("compile HTML"))
         return;
+    // The pages link the style sheets: a copy missing or cut short is made before them.
+    try {
+        compileHtml::deployAllTemplateCss();
+    } catch (const std::exception& e) {
+        config::logger().error("deployAllTemplateCss catch {}", e.what());
+    }
     compileScope(selectedScope());
 }
 

@@ -35,7 +35,7 @@ void uploadCommand()
 {
     if (uploadRunning())
         return;
-    if (db::sites::refuseSharedOutputFolder("upload HTML"))
+    if (db::sites::refuseSharedUploadTarget("upload HTML"))
         return;
     std::vector<std::string> missing = preference::missingFtpSettings();
     if (!missing.empty()) {

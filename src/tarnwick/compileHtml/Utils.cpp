@@ -2,7 +2,9 @@
 
 #include "corvel/io/Path.h"
 #include "corvel/text/Blank.h"
+#include "platform/io/AtomicFile.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/utils/Fields.h"
 #include "tarnwick/utils/PageData.h"
@@ -10,11 +12,16 @@
 
 #include <fmt/format.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -321,24 +328,126 @@ std::string imagesFolder() { return outputFolder() + "images/"; }
 
 std::string downloadFolder() { return outputFolder() + "download/"; }
 
+namespace {
+
+constexpr std::string_view kCopySuffix = ".tmp-";
+constexpr std::size_t kCopyNameLetters = 6;
+
+// The files of the template's css/ folder that the copy lacks, or holds empty where the
+// template's is not, relative to both folders. `target` need not exist.
+std::vector<fs::path> missingFiles(const fs::path& source, const fs::path& target)
+{
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc))
+            continue;
+        fs::path relative = it->path().lexically_relative(source);
+        fs::path copy = target / relative;
+        auto status = fs::symlink_status(copy, fileEc);
+        if (!fs::exists(status)) {
+            missing.push_back(relative);
+            continue;
+        }
+        if (fs::is_regular_file(status) && fs::file_size(copy, fileEc) == 0 && !fileEc &&
+            fs::file_size(it->path(), fileEc) > 0 && !fileEc)
+            missing.push_back(relative);
+    }
+    return missing;
+}
+
+std::string fileContent(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in || in.bad())
+        throw std::runtime_error("cannot read " + path.string());
+    return content.str();
+}
+
+// Writes the missing files into the existing copy, each through a temporary file beside it. A
+// file that cannot be written is tried again at the next deployment.
+void completeCopy(const fs::path& source, const fs::path& target)
+{
+    for (const fs::path& relative : missingFiles(source, target)) {
+        try {
+            fs::path copy = target / relative;
+            fs::create_directories(copy.parent_path());
+            platform::io::writeFileAtomically(copy.string(), fileContent(source / relative), 0644,
+                                              platform::io::Durability::flushToDisk);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// Removes the temporary folders that a deployment of `target` cut off by a kill left beside it.
+void removeLeftoverCopies(const fs::path& target)
+{
+    const std::string prefix = target.filename().string() + std::string(kCopySuffix);
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code entryEc;
+        if (name.size() == prefix.size() + kCopyNameLetters && name.starts_with(prefix) &&
+            fs::is_directory(it->symlink_status(entryEc)))
+            fs::remove_all(it->path(), entryEc);
+    }
+}
+
+// Copies the template's css/ folder into a new temporary folder beside `target` and renames it
+// into place once every file is there; otherwise the temporary folder goes again.
+void copyIntoPlace(const fs::path& source, const fs::path& target)
+{
+    std::string pattern = target.string() + std::string(kCopySuffix) + std::string(kCopyNameLetters, 'X');
+    if (!::mkdtemp(pattern.data()))
+        return;
+    fs::path copy(pattern);
+    std::error_code ec;
+    // mkdtemp makes the folder for its owner only; a style-sheet folder is readable like its
+    // neighbours.
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, ec);
+    if (corvel::io::copyPath(source.string(), copy.string()) && missingFiles(source, copy).empty())
+        fs::rename(copy, target, ec);
+    else
+        ec = std::make_error_code(std::errc::io_error);
+    if (ec)
+        fs::remove_all(copy, ec);
+}
+
+}  // namespace
+
 void deployTemplateCss(const RowMap& templateRow)
 {
     std::string target = templateOutputCssFolder(templateRow);
     target.pop_back();
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec)))
-        return;
+    std::string source = templateCssFolder(templateRow);
+    source.pop_back();
     fs::path parent = fs::path(target).parent_path();
     if (!fs::is_directory(parent))
         fs::create_directories(parent);  // throws on failure, as promised
-    std::string source = templateCssFolder(templateRow);
-    source.pop_back();
-    if (!fs::is_directory(source, ec))
-        return;  // no style sheets in this template: nothing to copy, tried again next time
-    corvel::io::copyPath(source, target);
+    removeLeftoverCopies(target);
+    std::error_code ec;
+    bool hasSource = fs::is_directory(source, ec);
+    auto status = fs::symlink_status(target, ec);
+    if (fs::exists(status)) {
+        if (hasSource && fs::is_directory(status))
+            completeCopy(source, target);
+        return;
+    }
+    if (hasSource)  // a template without style sheets: nothing to copy, tried again next time
+        copyIntoPlace(source, target);
 }
 
-void installCssDeployment() { db::templates::setCssDeployer(deployTemplateCss); }
+void installCssDeployment()
+{
+    db::templates::setCssDeployer([](const RowMap& templateRow) {
+        if (db::sites::outputFolderConflict().empty())
+            deployTemplateCss(templateRow);
+    });
+}
 
 void deployAllTemplateCss()
 {

@@ -253,14 +253,21 @@ std::string templateFolder(const RowMap& templateRow);
 std::string templateCssFolder(const RowMap& templateRow);
 std::string imagesFolder();
 std::string downloadFolder();
-// Copies the template's css/ folder to templateOutputCssFolder unless that already exists (an
-// existing copy is never refreshed). A failed copy is silent and tried again next time; a
+// Copies the template's css/ folder to templateOutputCssFolder. The copy is made in a
+// temporary folder beside the target ("<id>.tmp-" and six characters, removed when a kill left
+// one) and renamed into place, so the target is either missing or whole. A whole copy is never
+// refreshed (the user may have edited it); a copy that lacks a template file, or holds it
+// empty where the template's is not (a copy cut off by an earlier version, a power cut before
+// the files reached the disk), gets those files again, each written through a temporary file;
+// the files it holds otherwise are kept. A failed copy is silent and tried again next time; a
 // failure to create output/css throws.
 void deployTemplateCss(const RowMap& templateRow);
 // deployTemplateCss for every row of the template list.
 void deployAllTemplateCss();
-// Makes deployTemplateCss the deployment that the template list runs for its rows (at its
-// construction and in deployAllTemplateCss). Call once at start-up, before the list is made.
+// Makes the deployment that the template list runs for its rows (at its construction and in
+// deployAllTemplateCss) deployTemplateCss, skipped while the active site's output folder meets
+// another site's (the style sheets would go into that site's folder). Call once at start-up,
+// before the list is made.
 void installCssDeployment();
 
 }  // namespace tarnwick::compileHtml

@@ -147,6 +147,16 @@ std::string defaultOutputFolder(const std::string& siteId)
     return dataFolder() + (siteId == "1" ? std::string("html/") : "html-" + siteId + "/");
 }
 
+std::string outputFolderFrom(const std::string& stored, const std::string& siteId)
+{
+    if (stored.empty())
+        return defaultOutputFolder(siteId);
+    std::string folder = fs::path(stored).is_relative() ? dataFolder() + stored : stored;
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 std::vector<std::string> localeFileNames()
 {
     std::vector<std::string> names;
@@ -180,7 +190,7 @@ std::string getLastSiteId()
 
 void setLastSiteId(const std::string& id) { globalStore().setValue("lastSiteId", id); }
 
-void ensureSiteFile(const std::string& path)
+void ensureSiteFile(const std::string& path, const std::string& siteName)
 {
     std::error_code ec;
     if (fs::exists(path, ec))
@@ -188,8 +198,13 @@ void ensureSiteFile(const std::string& path)
     // A plain store: the password is dropped, so it needs no unprotecting.
     PreferenceStore model(firstSitePath());
     model.load();
-    for (const auto& key : siteOwnKeys)
-        model.remove(key);
+    for (const auto* keys : {&siteOwnKeys, &siteContentKeys})
+        for (const auto& key : *keys)
+            model.remove(key);
+    if (siteName.empty())
+        model.remove("siteName");
+    else
+        model.setValue("siteName", siteName);
     platform::store::writeFileAtomically(path, model.serialize());
 }
 

@@ -53,6 +53,10 @@ std::vector<std::string> localeFileNames();
 // for site 1, html-<id>/ for every other site, so no two sites share one by default and none
 // lies inside another's. The id must be a valid site id (std::invalid_argument otherwise).
 std::string defaultOutputFolder(const std::string& siteId = getLastSiteId());
+// The output folder that a stored "outputDirectory" value names for the site, ending in "/":
+// the site's default folder when the value is empty, a relative value taken inside the data
+// folder (never the working directory, which changes with how the program was started).
+std::string outputFolderFrom(const std::string& stored, const std::string& siteId);
 
 // The stores. globalStore() always exists (empty before initialize); siteStore() is null until
 // the configuration object created it.
@@ -68,10 +72,15 @@ std::shared_ptr<PreferenceStore> makeSiteStore(const std::string& fileName);
 // upload asks for its server.
 inline const std::vector<std::string> siteOwnKeys = {"outputDirectory", "ftpHost", "ftpUsername", "ftpPassword",
                                                      "remotePath"};
+// The settings keys that name nodes of a site's own content (its about page, its sticky posts,
+// its post count): ids from another site's entry table name nothing, or the wrong entries.
+inline const std::vector<std::string> siteContentKeys = {"aboutId", "stickyId", "post_count"};
 // Makes a site's settings file when none is at `path`: the entries of the data folder's
-// 1.site (texts, layout, locale, snippets) without siteOwnKeys. Throws when 1.site cannot be
-// read or the file cannot be written; an existing file is left as it is.
-void ensureSiteFile(const std::string& path);
+// 1.site (texts, layout, locale, snippets) without siteOwnKeys and siteContentKeys, and with
+// "siteName" set to `siteName` (the site's name in the site table; left out when empty).
+// Throws when 1.site cannot be read or the file cannot be written; an existing file is left as
+// it is.
+void ensureSiteFile(const std::string& path, const std::string& siteName);
 
 // Reading of the program folder's dictionaries and templates (the operations of Config below
 // use these; tests drive them on their own folders).
@@ -135,7 +144,7 @@ public:
     virtual std::string pageLayout() const;       // empty: "layout-wm"
     virtual std::string aboutId() const;          // "0" reads as empty
     virtual std::string stickyId() const;
-    virtual std::string outputDirectory() const;  // empty: defaultOutputFolder(), stored back
+    virtual std::string outputDirectory() const;  // outputFolderFrom; an empty value: the default stored back
     virtual std::string siteLinks() const;        // trimmed
     virtual std::string siteNav() const;          // trimmed
     virtual std::string ftpHost() const;

@@ -107,7 +107,7 @@ std::string Config::stickyId() const { return text("stickyId"); }
 
 // The one place that reads the output folder: the compiler, the uploader, its sync files and
 // the folder commands all come here, so a folder typed without its final "/" still names the
-// same folder for all of them.
+// same folder for all of them, and a relative one the same folder inside the data folder.
 std::string Config::outputDirectory() const
 {
     std::string v = text("outputDirectory");
@@ -115,9 +115,7 @@ std::string Config::outputDirectory() const
         v = defaultOutputFolder();
         putBack("outputDirectory", v);
     }
-    if (!v.empty() && v.back() != '/')
-        v += '/';
-    return v;
+    return outputFolderFrom(v, getLastSiteId());
 }
 
 std::string Config::siteLinks() const { return trimmed(text("siteLinks")); }

@@ -29,7 +29,8 @@ void FtpPage::createFieldEditors()
     ftpPort = addField(std::make_unique<IntegerFieldEditor>("ftpPort", tr("Port") + ":", parent, 5));
     if (store)
         store->setDefault("ftpPort", "21");
-    ftpPort->setValidRange(0, 10000);
+    // Every TCP port; 0 stays valid, it has always meant the default port 21.
+    ftpPort->setValidRange(0, 65535);
     ftpUsername = addField(std::make_unique<StringFieldEditor>("ftpUsername", tr("Username") + ":", parent));
     ftpPassword = addField(std::make_unique<PasswordFieldEditor>("ftpPassword", tr("Password") + ":", parent));
     ftpTimeout = addField(std::make_unique<IntegerFieldEditor>("ftpTimeout", tr("Timeout Seconds") + ":", parent, 2));

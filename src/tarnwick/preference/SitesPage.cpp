@@ -75,7 +75,7 @@ void SitesPage::addSite()
     setField(row, "id", id);
     std::string path = siteFilePath(id);
     try {
-        config::ensureSiteFile(path);
+        config::ensureSiteFile(path, getField(row, "name"));
     } catch (const std::exception& e) {
         // The switch to the site makes the file when it is still missing then.
         config::logger().error("addSite catch {}", e.what());

@@ -8,6 +8,7 @@
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/ui/TreeSelection.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
@@ -96,6 +97,11 @@ void onPreviewShow()
         db::tree::NodePtr node = getSelectedNode();
         if (!node)
             return;
+        // Nothing is written into a folder that another site's pages live in.
+        if (db::sites::refuseSharedOutputFolder("preview")) {
+            clearPreview();
+            return;
+        }
         compileHtml::compileHtml(*node, true);
         std::string why = noPageReason(*node);
         if (why.empty()) {

@@ -5,6 +5,7 @@
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
+#include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/sites/SitesGuiNode.h"
 #include "tarnwick/db/sites/SitesTable.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
@@ -101,13 +102,18 @@ void SitesCellModifier::afterMarkChange()
 void switchStore(const std::string& settingsFile)
 {
     try {
-        config::ensureSiteFile(settingsFile);
+        // A new site starts with its name from the site table, not with site 1's.
+        auto* sites = db::sites::sitesGuiNode();
+        config::ensureSiteFile(settingsFile, sites ? sites->checkedName() : std::string());
         if (auto* general = tarnwick::preference::GeneralPage::current())
             general->performOk();
         if (auto* c = config::config())
             c->saveStores();
         auto store = config::makeSiteStore(settingsFile);
         store->load();
+        // The site's output folder is there before any page of the dialog checks it.
+        const std::string id = config::getLastSiteId();
+        db::sites::prepareOutputFolder(id, config::outputFolderFrom(store->getString("outputDirectory"), id));
         auto* dialog = tarnwick::preference::MainDialog::shared();
         if (dialog) {
             dialog->setPreferenceStore(store);
@@ -125,6 +131,9 @@ void switchStore(const std::string& settingsFile)
         reloadRoot();
         if (g_treeRefresher)
             g_treeRefresher();
+        // Last: a style sheet that cannot be copied must not stop the switch half-way.
+        if (auto* templates = db::templates::templatesGuiNode())
+            templates->deployAllCss();
     } catch (const std::exception& e) {
         config::logger().error("switchStore catch {}", e.what());
     }
