@@ -3,11 +3,14 @@
 // inheritance of links and snippets, and failures reported as failures.
 #include "SiteFixture.h"
 
+#include "corvel/database/sqlite/Cursor.h"
+#include "support/LogCapture.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
 #include "tarnwick/utils/Fields.h"
+#include "tarnwick/utils/Nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -245,4 +248,53 @@ TEST_F(CompileSite, MissingTemplatesAndModulesAreFailures)
 
     EXPECT_EQ(compilePage(*percent, true), PageResult::Failed);
     EXPECT_FALSE(fs::exists(outputDir() / "percent"));
+}
+
+// A damaged or hand-edited database can hold a row with the root's id (0): below the root or
+// below any other node it would be its own ancestor, and a whole-site compile would walk into
+// it for ever. The row is left out with a log line; the rest of the site compiles.
+TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
+{
+    build();
+    NodePtr hidden = orphan->parentNode();
+    const struct {
+        const char* name;
+        NodePtr node;          // the row given id 0
+        std::string parent;    // and this parent
+        const char* missing;   // the page that is then not written
+    } cases[] = {
+        {"a category at the top", about->parentNode(), "0", "pages"},
+        {"an entry inside a category", hello, rowId(news->record), "hello-world"},
+        {"a category inside a category", hidden, rowId(news->record), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string id = rowId(c.node->record);
+        std::string oldParent = getField(c.node->record, "parent");
+        auto exec = [](const std::string& text) {
+            corvel::database::sqlite::Cursor cursor(db::connection());
+            cursor.executeScript(text, nullptr);
+        };
+        exec("UPDATE entry_1 SET id = 0, parent = " + c.parent + ", status = 0 WHERE id = " + id + ";");
+        fs::remove_all(outputDir());
+        fs::create_directories(outputDir());
+
+        tarnwick::test::LogCapture log;
+        root = reloadTree();
+        CompileCount count = compileAll();
+        EXPECT_EQ(count.failed, 0);
+        EXPECT_TRUE(log.contains("leaves out the row with id 0")) << ::testing::PrintToString(log.lines());
+        for (const char* folder : {"", "news", "exact", "percent"})
+            EXPECT_NE(page(folder), "") << folder;
+        if (c.missing) {
+            EXPECT_EQ(page(c.missing), "") << c.missing;
+        }
+        root->findNode(true, [](const NodePtr& node) {
+            EXPECT_NE(rowId(node->record), "0");
+            return false;
+        });
+
+        exec("UPDATE entry_1 SET id = " + id + ", parent = " + oldParent + ", status = " + rowStatus(c.node->record) +
+             " WHERE id = 0;");
+    }
 }
