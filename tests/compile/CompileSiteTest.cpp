@@ -4,6 +4,8 @@
 #include "SiteFixture.h"
 
 #include "corvel/database/sqlite/Cursor.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/FileDescriptor.h"
 #include "support/LogCapture.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Config.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -296,5 +299,40 @@ TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
 
         exec("UPDATE entry_1 SET id = " + id + ", parent = " + oldParent + ", status = " + rowStatus(c.node->record) +
              " WHERE id = 0;");
+    }
+}
+
+// A recompile of pages that did not change lists no folder: what a crashed write left beside a
+// page is looked for once per run (a folder listing per page cost a sixth of a recompile).
+TEST_F(CompileSite, ARecompileOfUnchangedPagesListsNoFolder)
+{
+    build();
+    compileAll();
+    const struct {
+        bool newRun;
+        bool listsFolders;
+    } recompiles[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto& r : recompiles) {
+        SCOPED_TRACE(r.newRun ? "first compile of a run" : "recompile");
+        if (r.newRun)
+            platform::io::resetLeftoverSweepsForTests();
+        platform::io::FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        ASSERT_TRUE(watch.valid());
+        const auto files = pages();
+        for (const auto& file : files)
+            ASSERT_GE(::inotify_add_watch(watch.get(), file.parent_path().c_str(), IN_OPEN), 0) << file;
+
+        CompileCount count = compileAll();
+        EXPECT_EQ(count.failed, 0);
+        int listings = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                if (event->mask & IN_ISDIR)
+                    ++listings;
+                at += sizeof(inotify_event) + event->len;
+            }
+        EXPECT_EQ(listings > 0, r.listsFolders) << listings << " folders opened";
     }
 }
