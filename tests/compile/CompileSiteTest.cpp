@@ -3,14 +3,20 @@
 // inheritance of links and snippets, and failures reported as failures.
 #include "SiteFixture.h"
 
+#include "corvel/database/sqlite/Cursor.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/FileDescriptor.h"
+#include "support/LogCapture.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/templates/TemplatesTable.h"
 #include "tarnwick/utils/Fields.h"
+#include "tarnwick/utils/Nodes.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -270,5 +276,89 @@ TEST_F(CompileSite, StickyAndAboutIdsAreReadWithoutTheirBlanks)
                                       " " + rowId(third->record) + " , " + rowId(first->record) + " "}) {
         SCOPED_TRACE(sticky);
         EXPECT_EQ(homeWith(sticky, " " + rowId(about->record) + "\t"), plain);
+    }
+}
+
+// A damaged or hand-edited database can hold a row with the root's id (0): below the root or
+// below any other node it would be its own ancestor, and a whole-site compile would walk into
+// it for ever. The row is left out with a log line; the rest of the site compiles.
+TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
+{
+    build();
+    NodePtr hidden = orphan->parentNode();
+    const struct {
+        const char* name;
+        NodePtr node;          // the row given id 0
+        std::string parent;    // and this parent
+        const char* missing;   // the page that is then not written
+    } cases[] = {
+        {"a category at the top", about->parentNode(), "0", "pages"},
+        {"an entry inside a category", hello, rowId(news->record), "hello-world"},
+        {"a category inside a category", hidden, rowId(news->record), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string id = rowId(c.node->record);
+        std::string oldParent = getField(c.node->record, "parent");
+        auto exec = [](const std::string& text) {
+            corvel::database::sqlite::Cursor cursor(db::connection());
+            cursor.executeScript(text, nullptr);
+        };
+        exec("UPDATE entry_1 SET id = 0, parent = " + c.parent + ", status = 0 WHERE id = " + id + ";");
+        fs::remove_all(outputDir());
+        fs::create_directories(outputDir());
+
+        tarnwick::test::LogCapture log;
+        root = reloadTree();
+        CompileCount count = compileAll();
+        EXPECT_EQ(count.failed, 0);
+        EXPECT_TRUE(log.contains("leaves out the row with id 0")) << ::testing::PrintToString(log.lines());
+        for (const char* folder : {"", "news", "exact", "percent"})
+            EXPECT_NE(page(folder), "") << folder;
+        if (c.missing) {
+            EXPECT_EQ(page(c.missing), "") << c.missing;
+        }
+        root->findNode(true, [](const NodePtr& node) {
+            EXPECT_NE(rowId(node->record), "0");
+            return false;
+        });
+
+        exec("UPDATE entry_1 SET id = " + id + ", parent = " + oldParent + ", status = " + rowStatus(c.node->record) +
+             " WHERE id = 0;");
+    }
+}
+
+// A recompile of pages that did not change lists no folder: what a crashed write left beside a
+// page is looked for once per run (a folder listing per page cost a sixth of a recompile).
+TEST_F(CompileSite, ARecompileOfUnchangedPagesListsNoFolder)
+{
+    build();
+    compileAll();
+    const struct {
+        bool newRun;
+        bool listsFolders;
+    } recompiles[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto& r : recompiles) {
+        SCOPED_TRACE(r.newRun ? "first compile of a run" : "recompile");
+        if (r.newRun)
+            platform::io::resetLeftoverSweepsForTests();
+        platform::io::FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        ASSERT_TRUE(watch.valid());
+        const auto files = pages();
+        for (const auto& file : files)
+            ASSERT_GE(::inotify_add_watch(watch.get(), file.parent_path().c_str(), IN_OPEN), 0) << file;
+
+        CompileCount count = compileAll();
+        EXPECT_EQ(count.failed, 0);
+        int listings = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                if (event->mask & IN_ISDIR)
+                    ++listings;
+                at += sizeof(inotify_event) + event->len;
+            }
+        EXPECT_EQ(listings > 0, r.listsFolders) << listings << " folders opened";
     }
 }

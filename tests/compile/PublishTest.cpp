@@ -4,6 +4,7 @@
 // second compile of unchanged content leaves the pages (and so the next upload) alone.
 #include "SiteFixture.h"
 
+#include "platform/io/AtomicFile.h"
 #include "platform/store/PreferenceStore.h"
 #include "support/FtpServer.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
@@ -146,11 +147,13 @@ TEST_F(Publish, UnchangedPagesKeepTheirFilesAndTheNextUploadSendsNothing)
     ASSERT_EQ(compileAll().failed, 0);
     ASSERT_TRUE(uploadAll().done);
     auto before = stamps();
-    // A temporary file of an interrupted page write goes at the next write of that page.
+    // A temporary file of a page write interrupted by a crash goes at the first compile of the
+    // next run, also when the page is not written again.
     fs::path leftover = outputDir() / "hello" / "index.html.tmp-Ab12Cd";
     writeFile(leftover, "half a page");
     fs::path notOurs = outputDir() / "hello" / "index.html.tmp-notours";
     writeFile(notOurs, "someone else's");
+    platform::io::resetLeftoverSweepsForTests();  // the program starts again
 
     CompileCount again = compileAll();
     EXPECT_EQ(again.failed, 0);
@@ -191,7 +194,9 @@ TEST_F(Publish, AFolderLinkedOutsideTheOutputFolderGetsNoPage)
     EXPECT_TRUE(fs::exists(outputDir() / "second" / "index.html"));
 }
 
-TEST_F(Publish, LeftoversOfAnInterruptedStoreWriteGoWhenTheStoreLoads)
+// Loading only reads (another site's store is loaded to compare output folders): what an
+// interrupted write left stays until the store is written.
+TEST_F(Publish, LeftoversOfAnInterruptedStoreWriteGoWhenTheStoreIsWrittenNotWhenItLoads)
 {
     fs::path file = outputDir() / "1.site";
     writeFile(file, "siteName=Loaded\n");
@@ -200,8 +205,12 @@ TEST_F(Publish, LeftoversOfAnInterruptedStoreWriteGoWhenTheStoreLoads)
     platform::store::PreferenceStore store(file.string());
     store.load();
     EXPECT_EQ(store.getString("siteName"), "Loaded");
+    EXPECT_TRUE(fs::exists(file.string() + ".tmp-x1Y2z3"));
+    store.setValue("siteName", "Saved");
+    store.save();
     EXPECT_FALSE(fs::exists(file.string() + ".tmp-x1Y2z3"));
     EXPECT_TRUE(fs::exists(file.string() + ".tmp-toolong1"));
+    EXPECT_EQ(readFile(file), "siteName=Saved\n");
 }
 
 }  // namespace

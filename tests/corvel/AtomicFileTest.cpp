@@ -181,3 +181,50 @@ TEST(AtomicFile, LeftoversOfItsOwnNamingGoAndNothingElse)
     // A missing folder is no error.
     platform::io::removeLeftoverTemporaries((dir.path() / "gone" / "index.html").string());
 }
+
+// A crash of an earlier run is the only way a temporary file stays, so a run looks for the
+// leftovers of a file once, at its first write, and not at every write after it.
+TEST(AtomicFile, LeftoversGoAtTheFirstWriteOfARunOnly)
+{
+    TempDir dir;
+    fs::path file = dir.path() / "index.html";
+    fs::path leftover = dir.path() / "index.html.tmp-Ab12Cd";
+    const struct {
+        bool newRun;
+        bool leftoverStays;
+    } writes[] = {{false, false}, {false, true}, {true, false}};
+    for (const auto& w : writes) {
+        if (w.newRun)
+            platform::io::resetLeftoverSweepsForTests();
+        writeFile(leftover, "half a page");
+        platform::io::writeFileAtomically(file.string(), "page", 0644, Durability::noFlush);
+        EXPECT_EQ(fs::exists(leftover), w.leftoverStays);
+        EXPECT_EQ(readFile(file), "page");
+    }
+}
+
+// When no temporary file could be made (no descriptor left), nothing is removed: a file that
+// happens to bear the name pattern itself is not the writer's.
+TEST(AtomicFile, AFailedCreateRemovesNothing)
+{
+    TempDir dir;
+    fs::path file = dir.path() / "page.html";
+    platform::io::writeFileAtomically(file.string(), "old", 0644, Durability::noFlush);
+    fs::path patternNamed = file.string() + ".tmp-XXXXXX";
+    writeFile(patternNamed, "someone's");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_NOFILE, &none);
+    std::string step;
+    try {
+        platform::io::writeFileAtomically(file.string(), "new", 0644, Durability::noFlush);
+    } catch (const AtomicWriteError& e) {
+        step = e.step();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(step, "create");
+    EXPECT_EQ(readFile(patternNamed), "someone's");
+    EXPECT_EQ(readFile(file), "old");
+}

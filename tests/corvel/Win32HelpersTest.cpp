@@ -142,4 +142,9 @@ TEST(Win32Helpers, WaitPumpingEndsWhenTheApplicationQuits)
     QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
     waitPumping(5000);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+
+    // The quit asked for outside the application's loop stays asked for: every later wait of
+    // this process would return at once. The application's own loop, run and ended, clears it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }

@@ -1,5 +1,5 @@
 // The layers of the source tree, as one table: which folders may include which. Every
-// #include "..." under src/ is checked against it, so an arrow pointing up (the toolkit
+// #include under src/ that names a project header ("..." or <...>) is checked against it, so an arrow pointing up (the toolkit
 // including the engine, a platform stand-in including corvel, the engine including a window)
 // fails here before it becomes a habit. The libraries are in CMakeLists.txt; README.md's
 // "Layers" section says the same in words.
@@ -99,11 +99,12 @@ struct Include {
     int line;
 };
 
-// Every #include "..." of the file that names a file of src/ (by its path from src/, or next
-// to the including file).
+// Every #include of the file that names a file of src/: "..." by its path from src/ or next to
+// the including file, <...> by its path from src/ (src/ is a public include folder, so an
+// angle-bracket include of a project header builds as well).
 std::vector<Include> includesOf(const fs::path& src, const fs::path& file)
 {
-    static const std::regex directive(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    static const std::regex directive(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
     std::vector<Include> found;
     std::ifstream in(file);
     std::string text;
@@ -112,11 +113,12 @@ std::vector<Include> includesOf(const fs::path& src, const fs::path& file)
         std::smatch m;
         if (!std::regex_search(text, m, directive))
             continue;
-        fs::path named = m[1].str();
+        const bool quoted = m[1].matched;
+        fs::path named = quoted ? m[1].str() : m[2].str();
         fs::path target;
-        if (fs::exists(src / named))
+        if (fs::is_regular_file(src / named))
             target = src / named;
-        else if (fs::exists(file.parent_path() / named))
+        else if (quoted && fs::is_regular_file(file.parent_path() / named))
             target = file.parent_path() / named;
         else
             continue;  // a library's header
@@ -155,6 +157,29 @@ TEST(Layers, TheTableRefusesArrowsPointingUp)
     };
     for (const auto& c : cases)
         EXPECT_EQ(allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+// The scanner finds a project header however it is included, and nothing else.
+TEST(Layers, BothFormsOfIncludeAreFound)
+{
+    tarnwick::test::TempDir src("layers");
+    tarnwick::test::writeFile(src.path() / "tarnwick/ui/ImageManager.h", "");
+    tarnwick::test::writeFile(src.path() / "tarnwick/db/Near.h", "");
+    tarnwick::test::writeFile(src.path() / "tarnwick/db/DB.cpp", R"(#include "tarnwick/ui/ImageManager.h"
+#include <tarnwick/ui/ImageManager.h>
+  #  include   <tarnwick/ui/ImageManager.h>
+#include "Near.h"
+#include <Near.h>
+#include <string>
+#include <QString>
+#include <tarnwick/ui/Missing.h>
+// #include <tarnwick/ui/ImageManager.h> is only a comment here
+)");
+    std::vector<std::string> found;
+    for (const Include& include : includesOf(src.path(), src.path() / "tarnwick/db/DB.cpp"))
+        found.push_back(std::to_string(include.line) + " " + include.to);
+    EXPECT_EQ(found, (std::vector<std::string>{"1 tarnwick/ui/ImageManager.h", "2 tarnwick/ui/ImageManager.h",
+                                               "3 tarnwick/ui/ImageManager.h", "4 tarnwick/db/Near.h"}));
 }
 
 TEST(Layers, NoIncludeUnderSrcPointsUp)

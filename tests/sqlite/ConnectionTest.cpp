@@ -1,5 +1,7 @@
 #include "SqliteTestSupport.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 using namespace sqlite_test;
@@ -76,17 +78,23 @@ TEST_F(SqliteTest, CloseIsRefusedWhileAStatementLives)
     EXPECT_TRUE(db.isClosed());
 }
 
+// A connection destroyed while a statement of it lives cannot close: the engine keeps the
+// handle until the statement goes, then frees it with everything the connection held (its
+// hooks too, which the sanitizer build would report if they leaked).
 TEST(Connection, DestroyedWithALiveStatementLeavesNothingBehind)
 {
     tarnwick::test::TempDir dir("conn");
+    const sqlite3_int64 before = sqlite3_memory_used();
     std::unique_ptr<Statement> st;
     {
         Connection c;
         c.open((dir.path() / "a.db").string());
         c.setCommitHook([](Connection&) { return 0; });
         st = c.statement("SELECT 1");
-    }  // the destructor cannot close; the engine frees the handle with the statement
+    }
+    EXPECT_GT(sqlite3_memory_used(), before);  // the handle lives on with the statement
     st.reset();
+    EXPECT_EQ(sqlite3_memory_used(), before);
 }
 
 TEST_F(SqliteTest, StatementThatDoesNotCompileComesBackEmpty)

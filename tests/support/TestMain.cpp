@@ -4,6 +4,7 @@
 // one per process as CTest runs them.
 #include "support/TestEnv.h"
 
+#include "platform/io/AtomicFile.h"
 #include "platform/win32/RegistryHive.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
@@ -30,6 +31,7 @@ const StateReset engineReset([] {
     tarnwick::db::tree::setRootNode(nullptr);
     tarnwick::config::resetForTests();
     platform::win32::resetRegistryForTests();
+    platform::io::resetLeftoverSweepsForTests();
 });
 
 std::map<std::string, std::string> environment()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,15 +65,36 @@ TEST(Action, LabelsSplitIntoTextAndAccelerator)
 
 TEST(Action, ARelabelWithoutAcceleratorKeepsTheKey)
 {
-    // No QApplication in this process: actions live without one.
-    ASSERT_FALSE(platform::toolkit::displayExists());
     Action action("New Category@Ctrl+Alt+C");
     action.setText("New Category to Root");
     EXPECT_EQ(action.getDisplayText(), "New Category to Root");
     EXPECT_EQ(action.getAccelerator(), QKeySequence("Ctrl+Alt+C"));
     action.setText("Neue Kategorie@Ctrl+Alt+K");
     EXPECT_EQ(action.getAccelerator(), QKeySequence("Ctrl+Alt+K"));
-    EXPECT_THROW(action.qAction(), std::logic_error);
+}
+
+// The action set is made before the display: an action must keep its texts and keys without
+// one, and refuse to make its Qt action. Other cases of this program make the display and keep
+// it, so this runs in a process of its own (re-executing this program for this case alone).
+TEST(Action, LivesWithoutADisplayAndRefusesItsQtAction)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (platform::toolkit::displayExists())
+                std::_Exit(2);
+            Action action("New Category@Ctrl+Alt+C");
+            action.setText("Neue Kategorie@Ctrl+Alt+K");
+            if (action.getDisplayText() != "Neue Kategorie" || action.getAccelerator() != QKeySequence("Ctrl+Alt+K"))
+                std::_Exit(3);
+            try {
+                action.qAction();
+            } catch (const std::logic_error&) {
+                std::_Exit(0);
+            }
+            std::_Exit(4);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(Action, TheQtActionFollowsEveryChange)

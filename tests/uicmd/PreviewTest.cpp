@@ -120,7 +120,11 @@ TEST_F(PreviewWebEngine, WebEngineEmbedsShowsOutputPagesAndIsReleased)
     fs::path page = output / "about" / "index.html";
     fs::create_directories(page.parent_path());
     tarnwick::test::writeFile(output / "css.txt", "in");
-    tarnwick::test::writeFile(output.parent_path().parent_path() / "outside.txt", "secret");
+    // The file that "../../outside.txt" names on disk from the page: it exists, so only the
+    // guard can keep the page from it.
+    fs::path outside = (page.parent_path() / ".." / ".." / "outside.txt").lexically_normal();
+    tarnwick::test::writeFile(outside, "secret");
+    ASSERT_EQ(fs::path(outside).lexically_relative(output).begin()->string(), "..");
     tarnwick::test::writeFile(page, R"(<!DOCTYPE html><html><head><title>Probe</title></head><body><script>
 function read(path) {
   var request = new XMLHttpRequest();
@@ -128,12 +132,13 @@ function read(path) {
   catch (e) { return 'blocked'; }
 }
 document.title = 'output=' + read('../css.txt') + ' outside=' + read('../../outside.txt') +
-  ' file=' + read(')" + fileUrl((output.parent_path().parent_path() / "outside.txt").string()) + R"(');
+  ' encoded=' + read('..%2f..%2foutside.txt') + ' file=' + read(')" + fileUrl(outside.string()) + R"(');
 </script></body></html>)");
     tarnwick::subwindow::navigateTo(fileUrl(page.string()));
     EXPECT_EQ(currentBrowserUrl(), fileUrl(page.string()));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return ie::documentTitle(browser) == "output=in outside=blocked file=blocked"; }, kLoadTimeoutMs))
+        [&] { return ie::documentTitle(browser) == "output=in outside=blocked encoded=blocked file=blocked"; },
+        kLoadTimeoutMs))
         << ie::documentTitle(browser);
 
     // Closing gives the window back, hides it and ends the browser.

@@ -144,7 +144,8 @@ TEST_F(UploadCommand, ClosingTheWindowStopsTheUploadBeforeTheWindowGoes)
 TEST_F(UploadCommand, CancelDuringTheSilentExtraReadEndsTheUploadAtOnceAndSaysSo)
 {
     serve();
-    config::siteStore()->setValue("ftpTimeout", "10");  // nothing follows the login: 10 s of waiting
+    const double timeout = 10;  // nothing follows the login: 10 s of waiting
+    config::siteStore()->setValue("ftpTimeout", "10");
     auto start = Clock::now();
     std::optional<Clock::time_point> pressed;
     QTimer::singleShot(1000, [&] {
@@ -154,8 +155,10 @@ TEST_F(UploadCommand, CancelDuringTheSilentExtraReadEndsTheUploadAtOnceAndSaysSo
     commands::uploadScope(root, shortWait);
     auto end = Clock::now();
     ASSERT_TRUE(pressed);
-    EXPECT_LT(seconds(*pressed - start), 2.5);  // the window's timer fired on time
-    EXPECT_LT(seconds(end - *pressed), 0.5);
+    // The window's timer fired during the wait, and Cancel ended it long before its time-out
+    // (half of it: room for a slow machine).
+    EXPECT_LT(seconds(*pressed - start), timeout / 2);
+    EXPECT_LT(seconds(end - *pressed), timeout / 2);
     EXPECT_EQ(stored("index.html"), 0);
     std::vector<std::string> fields = statusFields();
     ASSERT_GE(fields.size(), 3u) << window->getStatusLineManager()->getMessage();

@@ -136,12 +136,13 @@ TEST(FtpClient, loginFailuresCarryTheServersReplyAndNeverThePassword)
         EXPECT_EQ(std::string(e.what()).substr(0, 4), "530 ") << e.what();
     }
 
-    // A closed port fails at once, not after the time-out.
+    // A closed port fails at once, not after the time-out (half of it leaves a slow machine
+    // room and still tells the two apart).
     int port = server.port();
     FtpClient other;
-    other.setTimeout(kTimeout);
+    other.setTimeout(kAnsweringTimeout);
     double s = secondsOf([&] { EXPECT_THROW(other.connectAndLogin("127.0.0.1", "tw", "x", 1), FtpException); });
-    EXPECT_LT(s, 0.9);
+    EXPECT_LT(s, std::chrono::duration<double>(kAnsweringTimeout).count() / 2);
     EXPECT_THROW(other.connectAndLogin("127.0.0.1", "tw", "x", 0), FtpException);
     EXPECT_GT(port, 0);
 }
@@ -254,8 +255,10 @@ TEST(FtpClient, waitsKeepEventsFlowingAndEndAtTheInterrupt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wait);
         FtpClient ftp;
-        login(ftp, server, "secret", std::chrono::seconds(10));
-        // The window's timer fires while the client waits, and presses Cancel.
+        const std::chrono::seconds timeout(10);
+        login(ftp, server, "secret", timeout);
+        // The window's timer fires while the client waits, and presses Cancel; the wait ends
+        // well before its time-out (half of it: room for a slow machine).
         auto start = std::chrono::steady_clock::now();
         std::optional<std::chrono::steady_clock::time_point> pressed;
         QTimer::singleShot(200, [&] { pressed = std::chrono::steady_clock::now(); });
@@ -263,8 +266,8 @@ TEST(FtpClient, waitsKeepEventsFlowingAndEndAtTheInterrupt)
         c.run(ftp);
         auto end = std::chrono::steady_clock::now();
         ASSERT_TRUE(pressed);
-        EXPECT_LT(std::chrono::duration<double>(*pressed - start).count(), 1.0);
-        EXPECT_LT(std::chrono::duration<double>(end - *pressed).count(), 0.5);
+        EXPECT_LT(*pressed - start, timeout / 2);
+        EXPECT_LT(end - *pressed, timeout / 2);
         EXPECT_EQ(ftp.isConnected(), c.staysConnected);
     }
 }

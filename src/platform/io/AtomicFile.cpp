@@ -1,5 +1,7 @@
 #include "platform/io/AtomicFile.h"
 
+#include "platform/io/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::io {
@@ -24,45 +28,66 @@ std::string describe(const std::string& path, const char* step)
         return "cannot create a file beside " + path;
     if (what == "rename")
         return "cannot replace " + path;
+    if (what == "sync folder")
+        return "cannot flush the folder of " + path + " after replacing it";
     return "cannot " + what + " the new content of " + path;
 }
 
 // Owns the temporary file until it has been renamed over the target: on any way out before
-// that, the descriptor is closed and the file removed.
+// that, the descriptor is closed and the file removed; a name that mkstemp did not make into
+// a file of ours is never removed.
 class Temporary {
 public:
-    explicit Temporary(const std::string& path) : name_(path + temporarySuffix + temporaryPattern)
+    explicit Temporary(const std::string& path)
+        : name_(path + temporarySuffix + temporaryPattern), file_(::mkstemp(name_.data())), created_(file_.valid())
     {
-        fd_ = ::mkstemp(name_.data());
     }
     ~Temporary()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!renamed_)
+        if (created_ && !renamed_)
             ::unlink(name_.c_str());
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
-    bool created() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool created() const { return created_; }
+    int fd() const { return file_.get(); }
     const std::string& name() const { return name_; }
     // Closes now and reports the result (close can report a write error deferred by the
     // file system).
-    bool close()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
+    bool close() { return file_.close(); }
     void renamed() { renamed_ = true; }
 
 private:
     std::string name_;
-    int fd_ = -1;
+    FileDescriptor file_;
+    const bool created_;
     bool renamed_ = false;
 };
+
+// The files whose leftovers this run has already cleared.
+struct Swept {
+    std::mutex mutex;
+    std::unordered_set<std::string> files;
+};
+
+Swept& swept()
+{
+    static Swept s;
+    return s;
+}
+
+// The rename is an entry of the folder: it is on disk once the folder has been flushed. A file
+// system that cannot flush a folder (EINVAL) keeps its entries by other means.
+void syncFolderOf(const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        throw AtomicWriteError(path, "sync folder", errno);
+    if (::fsync(dir.get()) != 0 && errno != EINVAL)
+        throw AtomicWriteError(path, "sync folder", errno);
+}
 
 }  // namespace
 
@@ -73,7 +98,7 @@ AtomicWriteError::AtomicWriteError(const std::string& path, const char* step, in
 
 void writeFileAtomically(const std::string& path, std::string_view content, unsigned mode, Durability durability)
 {
-    removeLeftoverTemporaries(path);
+    removeLeftoverTemporariesOnce(path);
     Temporary file(path);
     if (!file.created())
         throw AtomicWriteError(path, "create", errno);
@@ -96,6 +121,8 @@ void writeFileAtomically(const std::string& path, std::string_view content, unsi
     if (::rename(file.name().c_str(), path.c_str()) != 0)
         throw AtomicWriteError(path, "rename", errno);
     file.renamed();
+    if (durability == Durability::flushToDisk)
+        syncFolderOf(path);
 }
 
 void removeLeftoverTemporaries(const std::string& path)
@@ -119,6 +146,25 @@ void removeLeftoverTemporaries(const std::string& path)
             leftovers.push_back(it->path());
     for (const fs::path& leftover : leftovers)
         fs::remove(leftover, ec);
+}
+
+void removeLeftoverTemporariesOnce(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    std::string key = (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    {
+        std::lock_guard lock(swept().mutex);
+        if (!swept().files.insert(key).second)
+            return;
+    }
+    removeLeftoverTemporaries(path);
+}
+
+void resetLeftoverSweepsForTests()
+{
+    std::lock_guard lock(swept().mutex);
+    swept().files.clear();
 }
 
 }  // namespace platform::io

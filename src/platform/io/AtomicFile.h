@@ -2,6 +2,11 @@
 // a temporary file in the same folder (named "<file>.tmp-" and six letters or digits), which is
 // flushed to disk where the caller asks and then renamed over the target. A reader sees the old
 // content or the new, never a part. Every file that holds user data is written through here.
+//
+// A writer of this process removes its temporary file on every way out; only a crash (of an
+// earlier run) leaves one. So the leftovers of a file are looked for once per run, at its first
+// write (or its first check by removeLeftoverTemporariesOnce), never at a load that only reads.
+// Safe to call from several threads.
 #pragma once
 
 #include <string>
@@ -10,13 +15,15 @@
 
 namespace platform::io {
 
-// Whether the new content must reach the disk before it replaces the old: settings and other
-// user data do; files that can be built again at any time (pages) need not pay for it.
+// Whether the new content must reach the disk before it replaces the old, and the replacement
+// itself (the folder's entry) be on disk when the write returns: settings and other user data
+// do; files that can be built again at any time (pages) need not pay for it.
 enum class Durability { flushToDisk, noFlush };
 
-// A failed replacement. The target is as it was and no temporary file is left. `code()` holds
-// the system's error, `step()` the step that failed: "create", "chmod", "write", "sync",
-// "close" or "rename".
+// A failed replacement. `code()` holds the system's error, `step()` the step that failed:
+// "create", "chmod", "write", "sync", "close" or "rename", after which the target is as it was
+// and no temporary file is left; or "sync folder", after which the new content is in place but
+// its folder could not be flushed, so a power loss could still bring back the old content.
 class AtomicWriteError : public std::system_error {
 public:
     AtomicWriteError(const std::string& path, const char* step, int error);
@@ -27,8 +34,9 @@ private:
 };
 
 // Writes `content` to `path` (with permission bits `mode`) through a temporary file as above,
-// first removing what an interrupted earlier write of `path` left (removeLeftoverTemporaries).
-// Throws AtomicWriteError on failure.
+// first removing what an interrupted earlier write of `path` left, when this run has not yet
+// done so (removeLeftoverTemporariesOnce). With flushToDisk, the folder is flushed after the
+// rename. Throws AtomicWriteError on failure.
 void writeFileAtomically(const std::string& path, std::string_view content, unsigned mode, Durability durability);
 
 // Removes the temporary files that an interrupted write of `path` left behind (a crash between
@@ -36,5 +44,13 @@ void writeFileAtomically(const std::string& path, std::string_view content, unsi
 // them. Nothing else is touched; a file that cannot be removed is left (the next call tries
 // again). Never throws for a missing or unreadable folder.
 void removeLeftoverTemporaries(const std::string& path);
+
+// removeLeftoverTemporaries, unless this run has already done it for `path` (here or in a
+// write): for a caller that keeps a file as it is and would otherwise leave what a crash left
+// beside it.
+void removeLeftoverTemporariesOnce(const std::string& path);
+
+// Forgets which files this run has cleared, as if the program had started again (for tests).
+void resetLeftoverSweepsForTests();
 
 }  // namespace platform::io

@@ -115,8 +115,6 @@ void PreferenceStore::load()
 {
     if (fileName_.empty())
         throw StoreException("File name not specified");
-    // Loading is where a store starts its life in this run (start-up, a site switch).
-    platform::io::removeLeftoverTemporaries(fileName_);
     std::ifstream in(fileName_, std::ios::binary);
     if (!in)
         throw StoreException(fileName_ + " (" + std::strerror(errno) + ")");

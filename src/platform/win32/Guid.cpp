@@ -1,5 +1,7 @@
 #include "platform/win32/Guid.h"
 
+#include "platform/text/Hex.h"
+
 #include <fmt/format.h>
 
 namespace platform::win32 {
@@ -26,17 +28,8 @@ std::optional<GUID> parseGuid(std::string_view text)
             ++i;
             continue;
         }
-        auto digit = [](char c) -> int {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        };
-        int hi = digit(body[i]);
-        int lo = i + 1 < body.size() ? digit(body[i + 1]) : -1;
+        int hi = platform::text::hexDigit(body[i]);
+        int lo = i + 1 < body.size() ? platform::text::hexDigit(body[i + 1]) : -1;
         if (hi < 0 || lo < 0 || n >= 16)
             return std::nullopt;
         bytes[n++] = static_cast<std::uint8_t>(hi * 16 + lo);

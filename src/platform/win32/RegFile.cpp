@@ -1,5 +1,6 @@
 #include "platform/win32/RegFile.h"
 
+#include "platform/text/Hex.h"
 #include "platform/text/Utf.h"
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@ namespace platform::win32 {
 
 namespace {
 
+using platform::text::hexDigit;
 using platform::text::toUtf16;
 using platform::text::toUtf8;
 
@@ -48,17 +50,6 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix)
         if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Reads a quoted text at the start of `s` (which begins with '"'); only \\ and \" are escapes,

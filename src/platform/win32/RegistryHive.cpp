@@ -342,6 +342,29 @@ Registry& registry()
     return *holder.registry;
 }
 
+// What every registry function does first: lock the registry for the call and find the node
+// of the key handle, with the rights the handle was opened with.
+struct LockedKey {
+    explicit LockedKey(HKEY key) : r(registry()), lock(r.mutex), resolved(r.resolve(key, node, access)) {}
+
+    // ERROR_SUCCESS when the handle is valid and was opened with every right in `needed`; a
+    // write right also needs a root that may be written.
+    LSTATUS check(REGSAM needed = 0) const
+    {
+        if (resolved != ERROR_SUCCESS)
+            return resolved;
+        if ((access & needed) != needed || ((needed & kWriteAccess) && r.readOnly(*node)))
+            return ERROR_ACCESS_DENIED;
+        return ERROR_SUCCESS;
+    }
+
+    Registry& r;
+    std::lock_guard<std::mutex> lock;
+    NodePtr node;
+    REGSAM access = 0;
+    LSTATUS resolved;
+};
+
 }  // namespace
 
 LSTATUS regOpenKeyEx(HKEY key, std::string_view subKey, REGSAM access, HKEY* result)
@@ -349,20 +372,17 @@ LSTATUS regOpenKeyEx(HKEY key, std::string_view subKey, REGSAM access, HKEY* res
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = 0;
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM parentAccess = 0;
-    if (LSTATUS rc = r.resolve(key, node, parentAccess))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check())
         return rc;
     std::vector<std::string_view> parts;
     if (LSTATUS rc = splitPath(subKey, parts))
         return rc;
-    if (walk(node, parts) != parts.size())
+    if (walk(k.node, parts) != parts.size())
         return ERROR_FILE_NOT_FOUND;
-    if ((access & kWriteAccess) && r.readOnly(*node))
+    if ((access & kWriteAccess) && k.r.readOnly(*k.node))
         return ERROR_ACCESS_DENIED;
-    *result = r.open(node, access);
+    *result = k.r.open(k.node, access);
     return ERROR_SUCCESS;
 }
 
@@ -371,32 +391,29 @@ LSTATUS regCreateKeyEx(HKEY key, std::string_view subKey, REGSAM access, HKEY* r
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = 0;
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM parentAccess = 0;
-    if (LSTATUS rc = r.resolve(key, node, parentAccess))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check())
         return rc;
     std::vector<std::string_view> parts;
     if (LSTATUS rc = splitPath(subKey, parts))
         return rc;
-    std::size_t depth = walk(node, parts);
+    std::size_t depth = walk(k.node, parts);
     bool creating = depth < parts.size();
-    if (r.readOnly(*node) && (creating || (access & kWriteAccess)))
+    if (k.r.readOnly(*k.node) && (creating || (access & kWriteAccess)))
         return ERROR_ACCESS_DENIED;
-    if (creating && !(parentAccess & KEY_CREATE_SUB_KEY))
+    if (creating && !(k.access & KEY_CREATE_SUB_KEY))
         return ERROR_ACCESS_DENIED;
     if (creating) {
-        NodePtr first = addChild(*node, parts[depth]);
-        node = first;
+        NodePtr first = addChild(*k.node, parts[depth]);
+        k.node = first;
         for (++depth; depth < parts.size(); ++depth)
-            node = addChild(*node, parts[depth]);
-        if (LSTATUS rc = r.persist(*node)) {
+            k.node = addChild(*k.node, parts[depth]);
+        if (LSTATUS rc = k.r.persist(*k.node)) {
             detach(*first);
             return rc;
         }
     }
-    *result = r.open(node, access);
+    *result = k.r.open(k.node, access);
     return ERROR_SUCCESS;
 }
 
@@ -412,57 +429,45 @@ LSTATUS regCloseKey(HKEY key)
 LSTATUS regFlushKey(HKEY key)
 {
     // Changes are written when they are made; flushing only checks the handle.
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    return r.resolve(key, node, access);
+    return LockedKey(key).check();
 }
 
 LSTATUS regDeleteKey(HKEY key, std::string_view subKey)
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    if (LSTATUS rc = r.resolve(key, node, access))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check())
         return rc;
     std::vector<std::string_view> parts;
     if (LSTATUS rc = splitPath(subKey, parts))
         return rc;
-    if (walk(node, parts) != parts.size())
+    if (walk(k.node, parts) != parts.size())
         return ERROR_FILE_NOT_FOUND;
-    if (!node->parent || r.readOnly(*node) || !node->children.empty())
+    if (!k.node->parent || k.r.readOnly(*k.node) || !k.node->children.empty())
         return ERROR_ACCESS_DENIED;
-    Node* parent = node->parent;
-    parent->children.erase(fold(node->name));
-    if (LSTATUS rc = r.persist(*parent)) {
-        parent->children.emplace(fold(node->name), node);
+    Node* parent = k.node->parent;
+    parent->children.erase(fold(k.node->name));
+    if (LSTATUS rc = k.r.persist(*parent)) {
+        parent->children.emplace(fold(k.node->name), k.node);
         return rc;
     }
-    node->parent = nullptr;
-    node->deleted = true;
+    k.node->parent = nullptr;
+    k.node->deleted = true;
     return ERROR_SUCCESS;
 }
 
 LSTATUS regDeleteValue(HKEY key, std::string_view name)
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    if (LSTATUS rc = r.resolve(key, node, access))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check(KEY_SET_VALUE))
         return rc;
-    if (!(access & KEY_SET_VALUE) || r.readOnly(*node))
-        return ERROR_ACCESS_DENIED;
-    auto it = findValue(*node, name);
-    if (it == node->values.end())
+    auto it = findValue(*k.node, name);
+    if (it == k.node->values.end())
         return ERROR_FILE_NOT_FOUND;
-    auto index = it - node->values.begin();
+    auto index = it - k.node->values.begin();
     Value removed = std::move(*it);
-    node->values.erase(it);
-    if (LSTATUS rc = r.persist(*node)) {
-        node->values.insert(node->values.begin() + index, std::move(removed));
+    k.node->values.erase(it);
+    if (LSTATUS rc = k.r.persist(*k.node)) {
+        k.node->values.insert(k.node->values.begin() + index, std::move(removed));
         return rc;
     }
     return ERROR_SUCCESS;
@@ -472,19 +477,14 @@ LSTATUS regSetValueEx(HKEY key, std::string_view name, std::uint32_t type, const
 {
     if (!validName(name, kMaxValueNameUnits))
         return ERROR_INVALID_PARAMETER;
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    if (LSTATUS rc = r.resolve(key, node, access))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check(KEY_SET_VALUE))
         return rc;
-    if (!(access & KEY_SET_VALUE) || r.readOnly(*node))
-        return ERROR_ACCESS_DENIED;
-    auto it = findValue(*node, name);
-    if (it == node->values.end()) {
-        node->values.push_back(Value{std::string(name), type, data});
-        if (LSTATUS rc = r.persist(*node)) {
-            node->values.pop_back();
+    auto it = findValue(*k.node, name);
+    if (it == k.node->values.end()) {
+        k.node->values.push_back(Value{std::string(name), type, data});
+        if (LSTATUS rc = k.r.persist(*k.node)) {
+            k.node->values.pop_back();
             return rc;
         }
         return ERROR_SUCCESS;
@@ -492,7 +492,7 @@ LSTATUS regSetValueEx(HKEY key, std::string_view name, std::uint32_t type, const
     Value old = *it;
     it->type = type;
     it->data = data;
-    if (LSTATUS rc = r.persist(*node)) {
+    if (LSTATUS rc = k.r.persist(*k.node)) {
         *it = std::move(old);
         return rc;
     }
@@ -501,16 +501,11 @@ LSTATUS regSetValueEx(HKEY key, std::string_view name, std::uint32_t type, const
 
 LSTATUS regQueryValueEx(HKEY key, std::string_view name, std::uint32_t* type, std::uint8_t* data, std::uint32_t* size)
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    if (LSTATUS rc = r.resolve(key, node, access))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check(KEY_QUERY_VALUE))
         return rc;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    auto it = findValue(*node, name);
-    if (it == node->values.end())
+    auto it = findValue(*k.node, name);
+    if (it == k.node->values.end())
         return ERROR_FILE_NOT_FOUND;
     if (type)
         *type = it->type;
@@ -531,52 +526,37 @@ LSTATUS regQueryValueEx(HKEY key, std::string_view name, std::uint32_t* type, st
 
 LSTATUS regQueryInfoKey(HKEY key, std::uint32_t* subKeys, std::uint32_t* values)
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    if (LSTATUS rc = r.resolve(key, node, access))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check(KEY_QUERY_VALUE))
         return rc;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (subKeys)
-        *subKeys = static_cast<std::uint32_t>(node->children.size());
+        *subKeys = static_cast<std::uint32_t>(k.node->children.size());
     if (values)
-        *values = static_cast<std::uint32_t>(node->values.size());
+        *values = static_cast<std::uint32_t>(k.node->values.size());
     return ERROR_SUCCESS;
 }
 
 LSTATUS regEnumKeyEx(HKEY key, std::uint32_t index, std::string* name)
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    if (LSTATUS rc = r.resolve(key, node, access))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check(KEY_ENUMERATE_SUB_KEYS))
         return rc;
-    if (!(access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    if (index >= node->children.size())
+    if (index >= k.node->children.size())
         return ERROR_NO_MORE_ITEMS;
     if (name)
-        *name = std::next(node->children.begin(), index)->second->name;
+        *name = std::next(k.node->children.begin(), index)->second->name;
     return ERROR_SUCCESS;
 }
 
 LSTATUS regEnumValue(HKEY key, std::uint32_t index, std::string* name)
 {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    NodePtr node;
-    REGSAM access = 0;
-    if (LSTATUS rc = r.resolve(key, node, access))
+    LockedKey k(key);
+    if (LSTATUS rc = k.check(KEY_QUERY_VALUE))
         return rc;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (index >= node->values.size())
+    if (index >= k.node->values.size())
         return ERROR_NO_MORE_ITEMS;
     if (name)
-        *name = node->values[index].name;
+        *name = k.node->values[index].name;
     return ERROR_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 #include "tarnwick/compileHtml/NodeCompile.h"
 
 #include "platform/io/AtomicFile.h"
+#include "platform/io/FileDescriptor.h"
 #include "tarnwick/compileHtml/CompileCategory.h"
 #include "tarnwick/compileHtml/CompileEntry.h"
 #include "tarnwick/compileHtml/CompileMainIndex.h"
@@ -48,23 +49,6 @@ std::unique_ptr<CompileBase> makeCompiler(TreeGuiNode& node)
     throw std::invalid_argument("no page compiler for node type \"" + type + "\"");
 }
 
-// An open file descriptor, closed once.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The page's whole content, through a temporary file renamed over the page: a reader (or the
 // uploader) sees the old page or the new one, never a part. Pages can be built again at any
 // time, so they are not flushed to disk one by one; that would cost more than building them.
@@ -104,8 +88,8 @@ bool holdsContent(const std::string& path, const std::string& content)
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::uintmax_t>(st.st_size) != content.size())
         return false;
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    platform::io::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return false;
     std::string held(content.size(), '\0');
     std::size_t read = 0;
@@ -221,10 +205,10 @@ bool writeHtml(TreeGuiNode& node)
         fs::create_directories(*folder);
     checkFolderInsideOutputFolder(*folder, node.isRoot());
     // An unchanged page keeps its file and so its time stamp: the uploader sends only the
-    // pages that changed since their last upload. The writer clears what a crashed earlier
-    // write left; a page not written again is cleared here.
+    // pages that changed since their last upload. What a crashed earlier run's write left
+    // beside it is cleared once per run, as the writer does for the pages it writes.
     if (holdsContent(*file, node.html))
-        platform::io::removeLeftoverTemporaries(*file);
+        platform::io::removeLeftoverTemporariesOnce(*file);
     else
         writePageFile(*file, node.html);
     return true;

@@ -11,8 +11,25 @@
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarnwick::db::tree {
+
+namespace {
+
+// The ids of the node and of its ancestors up to the root ("0"). A stored row that holds one of
+// them below the node (a damaged or hand-edited database: a row with the root's id, or parents
+// that lead round in a ring) would make the node its own descendant, and every walk down the
+// tree would go on until the stack ran out.
+std::unordered_set<std::string> idsUpToTheRoot(const TreeGuiNode& node)
+{
+    std::unordered_set<std::string> ids{nodeId(node)};
+    for (NodePtr at = node.parentNode(); at; at = at->parentNode())
+        ids.insert(nodeId(*at));
+    return ids;
+}
+
+}  // namespace
 
 void treeGetChildren(TreeGuiNode& node)
 {
@@ -35,10 +52,17 @@ void treeGetChildren(TreeGuiNode& node)
         std::string text = fmt::format("SELECT {} FROM {} WHERE {} = ?;", quoteNames(entryColumns),
                                        quoteName(entryTable()), quoteName("parent"));
         NodePtr self = node.shared_from_this();
+        std::unordered_set<std::string> above = idsUpToTheRoot(node);
         RowReader reader;
         for (bool row = work.run(text, {parent}); row; row = work.cursor().next()) {
             NodePtr child = TreeGuiNode::create(reader.read(work.cursor()), self);
-            auto at = place.find(child->record.at("id"));
+            if (above.count(nodeId(*child))) {
+                config::logger().error("treeGetChildren leaves out the row with id {} (\"{}\") below the node with id {}: "
+                                       "it would be its own ancestor",
+                                       nodeId(*child), rowTitle(child->record), nodeId(node));
+                continue;
+            }
+            auto at = place.find(nodeId(*child));
             if (at != place.end() && !loaded[at->second])
                 loaded[at->second] = std::move(child);
         }

@@ -1,0 +1,18 @@
+// Hexadecimal digits, as the registry file and GUID texts write them.
+#pragma once
+
+namespace platform::text {
+
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+constexpr int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace platform::text

@@ -1,0 +1,69 @@
+#include "tarnwick/ui/Startup.h"
+
+#include "platform/toolkit/MessageBox.h"
+#include "tarnwick/config/Config.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace tarnwick::ui {
+
+namespace {
+
+// Whether an application object could reach a display: without one, Qt ends the process
+// while making it.
+bool displayReachable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+std::string withDataFolder(const std::string& reason)
+{
+    std::string folder = config::dataFolder();
+    return "Tarnwick cannot start.\n\n" + reason + "\n\nData folder: " + (folder.empty() ? "(none)" : folder);
+}
+
+}  // namespace
+
+void reportStartupFailure(const std::string& message)
+{
+    std::printf("%s\n", message.c_str());
+    std::fflush(stdout);
+    if (!QCoreApplication::instance() && !displayReachable())
+        return;
+    try {
+        static int argc = 1;
+        static char name[] = "tarnwick";
+        static char* argv[] = {name, nullptr};
+        std::unique_ptr<QApplication> made;
+        if (!QCoreApplication::instance())
+            made = std::make_unique<QApplication>(argc, argv);
+        platform::toolkit::openMessageBox(nullptr, platform::toolkit::IconError | platform::toolkit::ButtonOk,
+                                          "Tarnwick", message);
+    } catch (const std::exception& e) {
+        std::printf("the start-up failure could not be shown: %s\n", e.what());
+    }
+}
+
+bool startConfiguration()
+{
+    try {
+        config::initialize();
+    } catch (const std::exception& e) {
+        reportStartupFailure(withDataFolder(e.what()));
+        return false;
+    }
+    if (!config::config()) {
+        reportStartupFailure(withDataFolder("Its settings could not be loaded; the reason is in " +
+                                            config::logFilePath() + "."));
+        config::shutdown();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarnwick::ui
