@@ -1,17 +1,24 @@
 // The Upload command against a real FTP server on 127.0.0.1 (pyftpdlib): a compiled site is
 // sent and reported done, a second upload chosen while the first waits is refused, a failed
-// login is never reported done; and its refusals without a server.
+// login is never reported done, what the window does during an upload (close, delete, Options)
+// never cuts a file or moves the upload, the links of uploaded pages resolve on the server;
+// and its refusals without a server.
 #include "CommandTest.h"
 
 #include "corvel/sys/win32/Process.h"
 #include "support/FtpServer.h"
 #include "support/TestEnv.h"
+#include "platform/ftp/FtpClient.h"
+#include "platform/toolkit/MessageBox.h"
 #include "tarnwick/Actions.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/commands/CompileCommand.h"
 #include "tarnwick/commands/UploadCommand.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/preference/FtpPage.h"
 #include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/utils/PageData.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -23,7 +30,9 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace uicmd_test;
@@ -35,10 +44,11 @@ class UploadCommand : public CommandTest {
 protected:
     // The server serves <temp>/server with the remote folder www; the site's FTP settings point
     // at it (with `password`), and the site is compiled.
-    void serve(const std::string& password = "secret")
+    void serve(const std::string& password = "secret", const test::FtpServerOptions& options = {})
     {
         fs::create_directories(dir_.path() / "server" / "www");
-        server_ = std::make_unique<test::FtpServer>(dir_.path() / "server");
+        server_.reset();
+        server_ = std::make_unique<test::FtpServer>(dir_.path() / "server", options);
         auto store = config::siteStore();
         store->setValue("ftpHost", "127.0.0.1");
         store->setValue("ftpPort", std::to_string(server_->port()));
@@ -55,8 +65,41 @@ protected:
         return std::count(events.begin(), events.end(), "STOR www/" + remote);
     }
 
+    fs::path output() const { return config::config()->outputDirectory(); }
+    fs::path served() const { return dir_.path() / "server" / "www"; }
+
+    // Every file on the server is the output folder's file of the same path, byte for byte;
+    // with `whole`, every file the upload publishes is there (pages, style sheets, images,
+    // downloads: all but the top level's own files besides the home page).
+    void expectServerHoldsOutput(bool whole, const fs::path& from) const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(served())) {
+            if (!entry.is_regular_file())
+                continue;
+            fs::path relative = fs::relative(entry.path(), served());
+            EXPECT_TRUE(fs::is_regular_file(from / relative)) << relative;
+            EXPECT_EQ(test::readFile(entry.path()), test::readFile(from / relative)) << relative;
+        }
+        if (!whole)
+            return;
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            fs::path relative = fs::relative(entry.path(), from);
+            bool published = std::distance(relative.begin(), relative.end()) > 1 || relative == "index.html";
+            if (entry.is_regular_file() && published) {
+                EXPECT_TRUE(fs::is_regular_file(served() / relative)) << relative;
+            }
+        }
+    }
+
     test::TempDir dir_{"uicmd-ftp"};
     std::unique_ptr<test::FtpServer> server_;
+};
+
+// What the status line shows (text and image) each time it changes during an upload.
+struct ShownLine {
+    std::string text;
+    std::string image;
+    bool operator==(const ShownLine&) const = default;
 };
 
 // Short waits that still dispatch events, so other commands can run inside them.
@@ -192,4 +235,72 @@ TEST_F(UploadCommand, RemotePathSlashUploadsIntoTheServersRoot)
     commands::uploadScope(root, shortWait);
     EXPECT_TRUE(fs::exists(dir_.path() / "server" / "index.html"));
     EXPECT_FALSE(fs::exists(dir_.path() / "server" / "www" / "index.html"));
+}
+
+TEST_F(UploadCommand, WarningsAreOrdinaryMessagesThatTheNextProgressReplaces)
+{
+    CommandTest::stored(root, "entry", "later");
+    serve();
+    // The server has css/ already, so making it fails; a page is missing.
+    fs::create_directories(served() / "css");
+    NodePtr first = root->getChildren().at(0);
+    fs::path missing = *getOutputFile(*first);
+    fs::remove(missing);
+    // What the line shows at each wait, when it changed.
+    std::vector<ShownLine> shown;
+    commands::uploadScope(root, [&](int ms) {
+        auto* line = window->getStatusLineManager();
+        ShownLine now{line->getShownText(), line->getMessageImage()};
+        if (shown.empty() || !(shown.back() == now))
+            shown.push_back(now);
+        shortWait(ms);
+    });
+    // A warning shows with the image until the next message replaces it.
+    auto warning = std::find(shown.begin(), shown.end(), ShownLine{"make dir css failed", "priorityHigh.gif"});
+    ASSERT_NE(warning, shown.end());
+    ASSERT_NE(warning + 1, shown.end());
+    EXPECT_EQ(*(warning + 1), (ShownLine{"Made dir css/1", ""}));
+    // The missing page's warning is followed by the next page's progress, not kept in front.
+    std::string nextPage = fs::relative(*getOutputFile(*root->getChildren().at(1)), output()).string();
+    auto next = std::find(shown.begin(), shown.end(), ShownLine{"uploading " + nextPage, ""});
+    ASSERT_NE(next, shown.end());
+    for (auto it = warning + 1; it != shown.end(); ++it)
+        EXPECT_EQ(it->text.find("File not exists"), std::string::npos) << it->text;
+    EXPECT_EQ(window->getStatusLineManager()->getErrorMessage().rfind("upload failed: 1 files not sent\t\tFile not exists " +
+                                                                      missing.string(), 0), 0u)
+        << window->getStatusLineManager()->getErrorMessage();
+}
+
+TEST_F(UploadCommand, AFailedUploadSaysHowManyFilesWereNotSentNextToTheLastError)
+{
+    struct Case {
+        const char* what;
+        std::function<void(test::FtpServerOptions&)> server;
+        std::string password;
+        std::string status;  // its first field
+        std::string error;   // the start of its second field
+    };
+    const Case cases[] = {
+        {"a store refused", [](test::FtpServerOptions& o) { o.refuseStor = {"www/index.html"}; }, "secret",
+         "upload failed: 1 files not sent", "uploading index.html catch 550"},
+        {"a login refused", {}, "wrong", "upload failed: not connected", "connect to 127.0.0.1 catch 530"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FtpServerOptions options;
+        if (c.server)
+            c.server(options);
+        serve(c.password, options);
+        commands::uploadScope(root, shortWait);
+        auto* line = window->getStatusLineManager();
+        EXPECT_EQ(line->getErrorImage(), "priorityHigh.gif");
+        std::string status = line->getErrorMessage();
+        auto tab = status.find("\t\t");
+        ASSERT_NE(tab, std::string::npos) << status;
+        EXPECT_EQ(status.substr(0, tab), c.status);
+        EXPECT_EQ(status.compare(tab + 2, c.error.size(), c.error), 0) << status;
+        fs::remove_all(dir_.path() / "server");
+        for (const char* sync : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml", "sync_target.txt"})
+            fs::remove(output() / sync);
+    }
 }

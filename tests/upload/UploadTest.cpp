@@ -550,3 +550,104 @@ TEST_F(UploadTest, aSyncFileNestedWithoutEndIsDroppedAndTheUploadGoesOn)
             fs::remove(syncPath(file));
     }
 }
+
+TEST_F(UploadTest, anotherServerTargetGetsEveryFileAndAFailedSwitchKeepsTheOldRecords)
+{
+    startServer();
+    ASSERT_EQ(run(root_).sent, 9);
+    const std::string afresh = "new server target: sending all files";
+    EXPECT_FALSE(status_.shown(afresh));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        fs::path place;  // where the files must arrive
+    };
+    std::unique_ptr<FtpServer> other;
+    const Case cases[] = {
+        {"another remote path", [&] { config::siteStore()->setValue("remotePath", "/www2"); }, serverRoot_ / "www2"},
+        {"another server",
+         [&] {
+             other = std::make_unique<FtpServer>(work_.path() / "other");
+             fs::create_directories(work_.path() / "other" / "www2");
+             config::siteStore()->setValue("ftpPort", std::to_string(other->port()));
+         },
+         work_.path() / "other" / "www2"},
+    };
+    fs::create_directories(serverRoot_ / "www2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Outcome o = run(root_);
+        EXPECT_TRUE(o.connected && o.uploaded && o.finished);
+        EXPECT_EQ(o.sent, 9);
+        EXPECT_EQ(std::count_if(status_.messages.begin(), status_.messages.end(),
+                                [&](const auto& m) { return m.text == afresh; }),
+                  1);
+        // The new place holds exactly what the output folder holds of the published files.
+        for (const char* file : {"index.html", "news/index.html", "welcome/index.html", "about/index.html",
+                                 "css/1/styles.css", "css/1/tarnwick-120.jpg", "images/a.png", "images/b&c.png",
+                                 "download/file.zip"})
+            EXPECT_EQ(readFile(c.place / file), readFile(output_ / file)) << file;
+        EXPECT_EQ(run(root_).sent, 0);
+    }
+
+    // A new target that cannot be reached leaves the records of the one they describe.
+    config::siteStore()->setValue("remotePath", "/missing");
+    EXPECT_FALSE(run(root_).connected);
+    config::siteStore()->setValue("remotePath", "/www2");
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected);
+    EXPECT_EQ(o.sent, 0);
+    EXPECT_FALSE(status_.shown(afresh));
+    EXPECT_EQ(readFile(syncPath("sync_target.txt")),
+              "host=127.0.0.1\nport=" + std::to_string(other->port()) + "\nuser=tw\nremotePath=/www2\n");
+}
+
+TEST_F(UploadTest, aReplacementWithAnOlderTimeIsSent)
+{
+    startServer();
+    ASSERT_EQ(run(root_).sent, 9);
+    // As a restored backup or "cp -p" leaves it: other content, an older time.
+    put("images/a.png", "the replacement");
+    touchLater("images/a.png", -3600);
+    Outcome o = run(root_);
+    EXPECT_EQ(o.sent, 1);
+    EXPECT_EQ(events(), Events{"STOR images/a.png"});
+    EXPECT_EQ(readFile(serverRoot_ / "www" / "images" / "a.png"), "the replacement");
+    EXPECT_EQ(run(root_).sent, 0);  // and its new stamp holds
+}
+
+TEST_F(UploadTest, nothingOutsideTheOutputFolderIsReadOrSent)
+{
+    // Elsewhere on the disk: an images folder, a page folder and a sync file that claims the
+    // home page is on the server already.
+    fs::path outside = work_.path() / "outside";
+    fs::create_directories(outside / "images");
+    fs::create_directories(outside / "welcome");
+    writeFile(outside / "images" / "private.png", "private");
+    writeFile(outside / "welcome" / "index.html", "not this site's");
+    std::string claim = "\r\n<twsync>\r\n  <file name=\"index.html\" remote=\"99999999999999\"/>\r\n</twsync>";
+    writeFile(outside / "post.xml", claim);
+    fs::remove_all(output_ / "images");
+    fs::remove_all(output_ / "welcome");
+    fs::create_directory_symlink(outside / "images", output_ / "images");
+    fs::create_directory_symlink(outside / "welcome", output_ / "welcome");
+    fs::create_symlink(outside / "post.xml", output_ / "post_sync.xml");
+
+    startServer();
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected && o.finished);
+    EXPECT_EQ(o.failed, 3);
+    for (const fs::path& skipped : {output_ / "post_sync.xml", output_ / "images", output_ / "welcome" / "index.html"})
+        EXPECT_TRUE(status_.shownAsWarning("skipped " + skipped.string() + ": it leads outside the output folder"))
+            << skipped;
+    Events got = events();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR index.html"), 1);  // the claim was not read
+    for (const std::string& e : got)
+        EXPECT_TRUE(e.find("images") == std::string::npos && e.find("welcome") == std::string::npos) << e;
+    EXPECT_FALSE(fs::exists(serverRoot_ / "www" / "images"));
+    // The linked sync file was replaced by the program's own, the file it pointed at untouched.
+    EXPECT_EQ(readFile(outside / "post.xml"), claim);
+    EXPECT_FALSE(fs::is_symlink(output_ / "post_sync.xml"));
+}
