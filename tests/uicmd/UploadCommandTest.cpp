@@ -304,3 +304,141 @@ TEST_F(UploadCommand, AFailedUploadSaysHowManyFilesWereNotSentNextToTheLastError
             fs::remove(output() / sync);
     }
 }
+
+TEST_F(UploadCommand, CloseDeleteAndSiteSwitchLetTheFileBeingSentCompleteAndSayWhy)
+{
+    NodePtr victim = CommandTest::stored(root, "entry", "victim");
+    serve();
+    // A file of three blocks: each block is followed by a wait, in which the user acts.
+    std::size_t size = 3 * platform::ftp::FtpClient::kBlockSize;
+    test::writeFile(output() / "images" / "big.png", std::string(size, 'b'));
+    std::string firstBlock = "big.png    " + std::to_string(platform::ftp::FtpClient::kBlockSize) + "/";
+    boxes.answer = platform::toolkit::ButtonYes;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"delete", [&] { commands::deleteNode(victim); }, "upload stopped: a node was deleted"},
+        {"site switch", [&] { window->cancelBusyOperation(MainWindow::kStopSiteSwitched); },
+         "upload stopped: the site is switched"},
+        {"close", [&] { EXPECT_FALSE(window->close()); }, "upload stopped: the window is closing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(served());
+        fs::create_directories(served());
+        server_->clearEvents();
+        for (const char* sync : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml"})
+            fs::remove(output() / sync);
+        bool acted = false;
+        commands::uploadScope(root, [&](int ms) {
+            if (!acted && ms == 100 && window->getStatusLineManager()->getShownText().find(firstBlock) != std::string::npos) {
+                acted = true;
+                c.act();
+            }
+            shortWait(ms);
+        });
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(fs::file_size(served() / "images" / "big.png"), size);
+        EXPECT_EQ(stored("images/big.png"), 1);
+        EXPECT_EQ(stored("index.html"), 0);  // nothing after it
+        expectServerHoldsOutput(false, output());
+        std::vector<std::string> fields = statusFields();
+        ASSERT_GE(fields.size(), 3u) << window->getStatusLineManager()->getMessage();
+        EXPECT_EQ(fields[0], c.status);
+        EXPECT_EQ(fields[2].rfind("files sent: ", 0), 0u);
+    }
+    // The confirmation said what would happen to the upload.
+    ASSERT_FALSE(boxes.requests.empty());
+    EXPECT_NE(boxes.requests.front().message.find("The running upload will stop after the file it is sending."),
+              std::string::npos)
+        << boxes.requests.front().message;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->getShell() == nullptr; }, 5000));
+}
+
+TEST_F(UploadCommand, OptionsChangedDuringAnUploadLeaveItOnItsFirstFolder)
+{
+    serve();
+    fs::path first = output();
+    fs::path second = dir_.path() / "second";
+    test::writeFile(second / "index.htm", "the other folder's home page");
+    test::writeFile(second / "images" / "other.png", "the other folder's image");
+    test::writeFile(first / "images" / "first.png", "the first folder's image");
+    bool changed = false;
+    commands::uploadScope(root, [&](int ms) {
+        if (!changed) {
+            changed = true;
+            config::siteStore()->setValue("outputDirectory", second.string() + "/");
+            config::siteStore()->setValue("fileExtension", "htm");
+        }
+        shortWait(ms);
+    });
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(std::regex_search(window->getStatusLineManager()->getMessage(), std::regex("^upload HTML done")))
+        << window->getStatusLineManager()->getShownText();
+    expectServerHoldsOutput(true, first);
+    EXPECT_FALSE(fs::exists(served() / "index.htm"));
+    EXPECT_FALSE(fs::exists(served() / "images" / "other.png"));
+    EXPECT_TRUE(fs::exists(first / "post_sync.xml"));
+    EXPECT_FALSE(fs::exists(second / "post_sync.xml"));
+}
+
+TEST_F(UploadCommand, EveryLinkOfEveryUploadedPageResolvesOnTheServer)
+{
+    const std::string site = "http://site.test/blog/";
+    config::siteStore()->setValue("siteUrl", site);
+    // Basenames may hold characters that end or change a URL path.
+    for (const char* title : {"why?", "a;b=c&d", "it's (50+)"})
+        CommandTest::stored(root, "entry", title);
+    serve();
+    commands::uploadScope(root, shortWait);
+    expectServerHoldsOutput(true, output());
+
+    auto unescape = [](std::string text) {
+        for (auto [entity, c] : {std::pair{"&#39;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+            for (std::string::size_type at; (at = text.find(entity)) != std::string::npos;)
+                text.replace(at, std::string(entity).size(), c);
+        return text;
+    };
+    auto decode = [](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    const std::regex link(R"re((?:href|src)="([^"]*)")re");
+    std::set<std::string> reached;
+    int pages = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(served())) {
+        if (entry.path().extension() != ".html")
+            continue;
+        ++pages;
+        std::string html = test::readFile(entry.path());
+        for (std::sregex_iterator it(html.begin(), html.end(), link), end; it != end; ++it) {
+            // As a browser reads the attribute.
+            std::string address = unescape((*it)[1]);
+            if (address.rfind(site, 0) != 0)
+                continue;
+            // As a browser asks: the fragment and then the query split off, the path decoded.
+            std::string path = address.substr(site.size());
+            path = path.substr(0, path.find('#'));
+            path = decode(path.substr(0, path.find('?')));
+            if (path.empty() || path.back() == '/')
+                path += "index.html";
+            EXPECT_TRUE(fs::is_regular_file(served() / path)) << address << " in " << entry.path();
+            reached.insert(path);
+        }
+    }
+    EXPECT_GT(pages, 3);
+    for (const char* folder : {"why?", "a;b=c&d", "it's-(50+)"})
+        EXPECT_EQ(reached.count(std::string(folder) + "/index.html"), 1u) << folder;
+}
