@@ -190,3 +190,34 @@ window.onload = function () { document.title = 'color=' + getComputedStyle(docum
     EXPECT_EQ(statusFields().at(0), "draft: no page to preview");
     window->close();
 }
+
+TEST_F(Preview, ANodeWithoutAPageSaysWhyWhenSelectedOnThePreviewTab)
+{
+    NodePtr category = root->getChildren().at(0);
+    struct Case {
+        const char* what;
+        std::function<NodePtr()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"never compiled", [&] { return stored(category, "entry", "not built"); },
+         "no page yet, compile it to preview"},
+        {"no valid basename",
+         [&] {
+             NodePtr node = stored(category, "entry", "no name");
+             tarnwick::setRowBasename(node->record, "..");  // as a damaged row reads
+             return node;
+         },
+         "no page: the basename is not valid"},
+    };
+    window->tabFolder->setCurrentIndex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodePtr node = c.make();
+        click(node);
+        std::vector<std::string> fields = statusFields();
+        ASSERT_FALSE(fields.empty());
+        EXPECT_EQ(fields[0], c.reason);
+    }
+    window->close();
+}
