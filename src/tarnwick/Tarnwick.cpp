@@ -112,7 +112,7 @@ MainWindow::MainWindow()
     addToolBar(ToolBarManager::Flat);
     addStatusLine();
     engine::installOutputHooks(this);
-    extends::sites::setBusyOperationCanceller([this] { cancelBusyOperation(); });
+    extends::sites::setBusyOperationCanceller([this] { cancelBusyOperation(kStopSiteSwitched); });
 }
 
 MainWindow::~MainWindow()
@@ -137,8 +137,7 @@ bool MainWindow::close()
         // and the shell go. endBusyOperation closes the window then.
         if (!closePending_) {
             closePending_ = true;
-            auto cancel = busyCancel_;
-            platform::toolkit::guarded("MainWindow.close cancel", cancel);
+            cancelBusyOperation(kStopClosing);
         }
         return false;
     }
@@ -166,15 +165,20 @@ void MainWindow::beginBusyOperation(std::function<void()> cancel)
     busyCancel_ = cancel ? std::move(cancel) : [] {};
 }
 
-void MainWindow::cancelBusyOperation()
+void MainWindow::cancelBusyOperation(const std::string& why)
 {
-    if (auto cancel = busyCancel_)
-        platform::toolkit::guarded("MainWindow.cancelBusyOperation", cancel);
+    auto cancel = busyCancel_;
+    if (!cancel)
+        return;
+    if (busyStopReason_.empty())
+        busyStopReason_ = why;
+    platform::toolkit::guarded("MainWindow.cancelBusyOperation", cancel);
 }
 
 void MainWindow::endBusyOperation()
 {
     busyCancel_ = nullptr;
+    busyStopReason_.clear();
     if (!closePending_)
         return;
     closePending_ = false;

@@ -53,8 +53,9 @@ public:
     // Opens the window and returns when it has been closed.
     virtual void run();
     // Closes the database, releases the preview browser and disposes the shell; the Exit action
-    // and the title bar both come here. While a long operation waits, it is cancelled first and
-    // the window closes once it has unwound (the result is then false: not closed yet). A
+    // and the title bar both come here. While a long operation waits, it is stopped first (the
+    // upload completes the file it is sending) and the window closes once it has unwound (the
+    // result is then false: not closed yet). A
     // node the editors hold with unsaved edits is stored first; when that fails the user
     // chooses to close anyway (the edit is lost) or to stay (false).
     bool close() override;
@@ -65,8 +66,14 @@ public:
     void beginBusyOperation(std::function<void()> cancel);
     void endBusyOperation();
     bool isBusy() const { return static_cast<bool>(busyCancel_); }
-    // Asks the waiting operation to stop (a site switch does this); it unwinds by itself.
-    void cancelBusyOperation();
+    // Asks the waiting operation to stop, saying why (shown as "upload stopped: " + why); it
+    // unwinds by itself. The first reason given is kept until the operation ends.
+    void cancelBusyOperation(const std::string& why);
+    const std::string& busyStopReason() const { return busyStopReason_; }
+    // The reasons the program itself gives.
+    static constexpr const char* kStopClosing = "the window is closing";
+    static constexpr const char* kStopNodeDeleted = "a node was deleted";
+    static constexpr const char* kStopSiteSwitched = "the site is switched";
 
     // Marks a long operation for the lifetime of the object; a null window does nothing.
     class BusyOperation {
@@ -161,6 +168,7 @@ private:
     std::unique_ptr<db::sites::SitesGuiNode> sites_;
     std::function<void()> busyCancel_;
     bool closePending_ = false;
+    std::string busyStopReason_;
 };
 
 // The one main window while it exists, else null.

@@ -88,6 +88,27 @@ TEST_F(PageData, AddressesAndFilesLieFlatBelowTheOutputFolder)
     EXPECT_EQ(cssFolder(*about), out + "css/1/");
 }
 
+TEST_F(PageData, AnAddressReachesItsFolderWhateverTheBasenameHolds)
+{
+    // In the address, what would end or change a URL path is encoded; on disk nothing is.
+    NodePtr why = addPage(root, "Why", "why? not", "Body.");
+    EXPECT_EQ(getUrl(*why), "http://example.test/why%3F-not/");
+    EXPECT_EQ(getOutputFolder(*why), outputDir().string() + "/why?-not/");
+
+    struct Case {
+        const char* name;
+        const char* segment;
+    };
+    const Case cases[] = {
+        {"plain-Name_1.x~", "plain-Name_1.x~"}, {"why?", "why%3F"},       {"a#b", "a%23b"},
+        {"50%", "50%25"},                       {"a b\tc", "a%20b%09c"}, {"a/b\\c", "a%2Fb%5Cc"},
+        {"a;b:c", "a%3Bb%3Ac"},                 {"x=1&y+(z)'!*,$@", "x=1&y+(z)'!*,$@"},
+        {"\xc3\xa9", "%C3%A9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(urlPathSegment(c.name), c.segment) << c.name;
+}
+
 TEST_F(PageData, FragmentsOfANode)
 {
     NodePtr category = addCategory(root, "News", "news", {{"entry_body_center", "<hr>"}});

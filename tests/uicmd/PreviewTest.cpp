@@ -212,3 +212,34 @@ TEST_F(PreviewWebEngine, ShowingTheTabWritesNoPageIntoAnotherSitesFolder)
     EXPECT_FALSE(fs::exists(data + "html-2"));
     window->close();
 }
+
+TEST_F(Preview, ANodeWithoutAPageSaysWhyWhenSelectedOnThePreviewTab)
+{
+    NodePtr category = root->getChildren().at(0);
+    struct Case {
+        const char* what;
+        std::function<NodePtr()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"never compiled", [&] { return stored(category, "entry", "not built"); },
+         "no page yet, compile it to preview"},
+        {"no valid basename",
+         [&] {
+             NodePtr node = stored(category, "entry", "no name");
+             tarnwick::setRowBasename(node->record, "..");  // as a damaged row reads
+             return node;
+         },
+         "no page: the basename is not valid"},
+    };
+    window->tabFolder->setCurrentIndex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodePtr node = c.make();
+        click(node);
+        std::vector<std::string> fields = statusFields();
+        ASSERT_FALSE(fields.empty());
+        EXPECT_EQ(fields[0], c.reason);
+    }
+    window->close();
+}

@@ -1,17 +1,24 @@
 // The Upload command against a real FTP server on 127.0.0.1 (pyftpdlib): a compiled site is
 // sent and reported done, a second upload chosen while the first waits is refused, a failed
-// login is never reported done; and its refusals without a server.
+// login is never reported done, what the window does during an upload (close, delete, Options)
+// never cuts a file or moves the upload, the links of uploaded pages resolve on the server;
+// and its refusals without a server.
 #include "CommandTest.h"
 
 #include "corvel/sys/win32/Process.h"
 #include "support/FtpServer.h"
 #include "support/TestEnv.h"
+#include "platform/ftp/FtpClient.h"
+#include "platform/toolkit/MessageBox.h"
 #include "tarnwick/Actions.h"
+#include "tarnwick/Utils.h"
+#include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/commands/CompileCommand.h"
 #include "tarnwick/commands/UploadCommand.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/preference/FtpPage.h"
 #include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/utils/PageData.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -23,7 +30,9 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace uicmd_test;
@@ -35,10 +44,11 @@ class UploadCommand : public CommandTest {
 protected:
     // The server serves <temp>/server with the remote folder www; the site's FTP settings point
     // at it (with `password`), and the site is compiled.
-    void serve(const std::string& password = "secret")
+    void serve(const std::string& password = "secret", const test::FtpServerOptions& options = {})
     {
         fs::create_directories(dir_.path() / "server" / "www");
-        server_ = std::make_unique<test::FtpServer>(dir_.path() / "server");
+        server_.reset();
+        server_ = std::make_unique<test::FtpServer>(dir_.path() / "server", options);
         auto store = config::siteStore();
         store->setValue("ftpHost", "127.0.0.1");
         store->setValue("ftpPort", std::to_string(server_->port()));
@@ -55,8 +65,41 @@ protected:
         return std::count(events.begin(), events.end(), "STOR www/" + remote);
     }
 
+    fs::path output() const { return config::config()->outputDirectory(); }
+    fs::path served() const { return dir_.path() / "server" / "www"; }
+
+    // Every file on the server is the output folder's file of the same path, byte for byte;
+    // with `whole`, every file the upload publishes is there (pages, style sheets, images,
+    // downloads: all but the top level's own files besides the home page).
+    void expectServerHoldsOutput(bool whole, const fs::path& from) const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(served())) {
+            if (!entry.is_regular_file())
+                continue;
+            fs::path relative = fs::relative(entry.path(), served());
+            EXPECT_TRUE(fs::is_regular_file(from / relative)) << relative;
+            EXPECT_EQ(test::readFile(entry.path()), test::readFile(from / relative)) << relative;
+        }
+        if (!whole)
+            return;
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            fs::path relative = fs::relative(entry.path(), from);
+            bool published = std::distance(relative.begin(), relative.end()) > 1 || relative == "index.html";
+            if (entry.is_regular_file() && published) {
+                EXPECT_TRUE(fs::is_regular_file(served() / relative)) << relative;
+            }
+        }
+    }
+
     test::TempDir dir_{"uicmd-ftp"};
     std::unique_ptr<test::FtpServer> server_;
+};
+
+// What the status line shows (text and image) each time it changes during an upload.
+struct ShownLine {
+    std::string text;
+    std::string image;
+    bool operator==(const ShownLine&) const = default;
 };
 
 // Short waits that still dispatch events, so other commands can run inside them.
@@ -195,4 +238,210 @@ TEST_F(UploadCommand, RemotePathSlashUploadsIntoTheServersRoot)
     commands::uploadScope(root, shortWait);
     EXPECT_TRUE(fs::exists(dir_.path() / "server" / "index.html"));
     EXPECT_FALSE(fs::exists(dir_.path() / "server" / "www" / "index.html"));
+}
+
+TEST_F(UploadCommand, WarningsAreOrdinaryMessagesThatTheNextProgressReplaces)
+{
+    CommandTest::stored(root, "entry", "later");
+    serve();
+    // The server has css/ already, so making it fails; a page is missing.
+    fs::create_directories(served() / "css");
+    NodePtr first = root->getChildren().at(0);
+    fs::path missing = *getOutputFile(*first);
+    fs::remove(missing);
+    // What the line shows at each wait, when it changed.
+    std::vector<ShownLine> shown;
+    commands::uploadScope(root, [&](int ms) {
+        auto* line = window->getStatusLineManager();
+        ShownLine now{line->getShownText(), line->getMessageImage()};
+        if (shown.empty() || !(shown.back() == now))
+            shown.push_back(now);
+        shortWait(ms);
+    });
+    // A warning shows with the image until the next message replaces it.
+    auto warning = std::find(shown.begin(), shown.end(), ShownLine{"make dir css failed", "priorityHigh.gif"});
+    ASSERT_NE(warning, shown.end());
+    ASSERT_NE(warning + 1, shown.end());
+    EXPECT_EQ(*(warning + 1), (ShownLine{"Made dir css/1", ""}));
+    // The missing page's warning is followed by the next page's progress, not kept in front.
+    std::string nextPage = fs::relative(*getOutputFile(*root->getChildren().at(1)), output()).string();
+    auto next = std::find(shown.begin(), shown.end(), ShownLine{"uploading " + nextPage, ""});
+    ASSERT_NE(next, shown.end());
+    for (auto it = warning + 1; it != shown.end(); ++it)
+        EXPECT_EQ(it->text.find("File not exists"), std::string::npos) << it->text;
+    EXPECT_EQ(window->getStatusLineManager()->getErrorMessage().rfind("upload failed: 1 files not sent\t\tFile not exists " +
+                                                                      missing.string(), 0), 0u)
+        << window->getStatusLineManager()->getErrorMessage();
+}
+
+TEST_F(UploadCommand, AFailedUploadSaysHowManyFilesWereNotSentNextToTheLastError)
+{
+    struct Case {
+        const char* what;
+        std::function<void(test::FtpServerOptions&)> server;
+        std::string password;
+        std::string status;  // its first field
+        std::string error;   // the start of its second field
+    };
+    const Case cases[] = {
+        {"a store refused", [](test::FtpServerOptions& o) { o.refuseStor = {"www/index.html"}; }, "secret",
+         "upload failed: 1 files not sent", "uploading index.html catch 550"},
+        {"a login refused", {}, "wrong", "upload failed: not connected", "connect to 127.0.0.1 catch 530"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FtpServerOptions options;
+        if (c.server)
+            c.server(options);
+        serve(c.password, options);
+        commands::uploadScope(root, shortWait);
+        auto* line = window->getStatusLineManager();
+        EXPECT_EQ(line->getErrorImage(), "priorityHigh.gif");
+        std::string status = line->getErrorMessage();
+        auto tab = status.find("\t\t");
+        ASSERT_NE(tab, std::string::npos) << status;
+        EXPECT_EQ(status.substr(0, tab), c.status);
+        EXPECT_EQ(status.compare(tab + 2, c.error.size(), c.error), 0) << status;
+        fs::remove_all(dir_.path() / "server");
+        for (const char* sync : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml", "sync_target.txt"})
+            fs::remove(output() / sync);
+    }
+}
+
+TEST_F(UploadCommand, CloseDeleteAndSiteSwitchLetTheFileBeingSentCompleteAndSayWhy)
+{
+    NodePtr victim = CommandTest::stored(root, "entry", "victim");
+    serve();
+    // A file of three blocks: each block is followed by a wait, in which the user acts.
+    std::size_t size = 3 * platform::ftp::FtpClient::kBlockSize;
+    test::writeFile(output() / "images" / "big.png", std::string(size, 'b'));
+    std::string firstBlock = "big.png    " + std::to_string(platform::ftp::FtpClient::kBlockSize) + "/";
+    boxes.answer = platform::toolkit::ButtonYes;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"delete", [&] { commands::deleteNode(victim); }, "upload stopped: a node was deleted"},
+        {"site switch", [&] { window->cancelBusyOperation(MainWindow::kStopSiteSwitched); },
+         "upload stopped: the site is switched"},
+        {"close", [&] { EXPECT_FALSE(window->close()); }, "upload stopped: the window is closing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(served());
+        fs::create_directories(served());
+        server_->clearEvents();
+        for (const char* sync : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml"})
+            fs::remove(output() / sync);
+        bool acted = false;
+        commands::uploadScope(root, [&](int ms) {
+            if (!acted && ms == 100 && window->getStatusLineManager()->getShownText().find(firstBlock) != std::string::npos) {
+                acted = true;
+                c.act();
+            }
+            shortWait(ms);
+        });
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(fs::file_size(served() / "images" / "big.png"), size);
+        EXPECT_EQ(stored("images/big.png"), 1);
+        EXPECT_EQ(stored("index.html"), 0);  // nothing after it
+        expectServerHoldsOutput(false, output());
+        std::vector<std::string> fields = statusFields();
+        ASSERT_GE(fields.size(), 3u) << window->getStatusLineManager()->getMessage();
+        EXPECT_EQ(fields[0], c.status);
+        EXPECT_EQ(fields[2].rfind("files sent: ", 0), 0u);
+    }
+    // The confirmation said what would happen to the upload.
+    ASSERT_FALSE(boxes.requests.empty());
+    EXPECT_NE(boxes.requests.front().message.find("The running upload will stop after the file it is sending."),
+              std::string::npos)
+        << boxes.requests.front().message;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->getShell() == nullptr; }, 5000));
+}
+
+TEST_F(UploadCommand, OptionsChangedDuringAnUploadLeaveItOnItsFirstFolder)
+{
+    serve();
+    fs::path first = output();
+    fs::path second = dir_.path() / "second";
+    test::writeFile(second / "index.htm", "the other folder's home page");
+    test::writeFile(second / "images" / "other.png", "the other folder's image");
+    test::writeFile(first / "images" / "first.png", "the first folder's image");
+    bool changed = false;
+    commands::uploadScope(root, [&](int ms) {
+        if (!changed) {
+            changed = true;
+            config::siteStore()->setValue("outputDirectory", second.string() + "/");
+            config::siteStore()->setValue("fileExtension", "htm");
+        }
+        shortWait(ms);
+    });
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(std::regex_search(window->getStatusLineManager()->getMessage(), std::regex("^upload HTML done")))
+        << window->getStatusLineManager()->getShownText();
+    expectServerHoldsOutput(true, first);
+    EXPECT_FALSE(fs::exists(served() / "index.htm"));
+    EXPECT_FALSE(fs::exists(served() / "images" / "other.png"));
+    EXPECT_TRUE(fs::exists(first / "post_sync.xml"));
+    EXPECT_FALSE(fs::exists(second / "post_sync.xml"));
+}
+
+TEST_F(UploadCommand, EveryLinkOfEveryUploadedPageResolvesOnTheServer)
+{
+    const std::string site = "http://site.test/blog/";
+    config::siteStore()->setValue("siteUrl", site);
+    // Basenames may hold characters that end or change a URL path.
+    for (const char* title : {"why?", "a;b=c&d", "it's (50+)"})
+        CommandTest::stored(root, "entry", title);
+    serve();
+    commands::uploadScope(root, shortWait);
+    expectServerHoldsOutput(true, output());
+
+    auto unescape = [](std::string text) {
+        for (auto [entity, c] : {std::pair{"&#39;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+            for (std::string::size_type at; (at = text.find(entity)) != std::string::npos;)
+                text.replace(at, std::string(entity).size(), c);
+        return text;
+    };
+    auto decode = [](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    const std::regex link(R"re((?:href|src)="([^"]*)")re");
+    std::set<std::string> reached;
+    int pages = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(served())) {
+        if (entry.path().extension() != ".html")
+            continue;
+        ++pages;
+        std::string html = test::readFile(entry.path());
+        for (std::sregex_iterator it(html.begin(), html.end(), link), end; it != end; ++it) {
+            // As a browser reads the attribute.
+            std::string address = unescape((*it)[1]);
+            if (address.rfind(site, 0) != 0)
+                continue;
+            // As a browser asks: the fragment and then the query split off, the path decoded.
+            std::string path = address.substr(site.size());
+            path = path.substr(0, path.find('#'));
+            path = decode(path.substr(0, path.find('?')));
+            if (path.empty() || path.back() == '/')
+                path += "index.html";
+            EXPECT_TRUE(fs::is_regular_file(served() / path)) << address << " in " << entry.path();
+            reached.insert(path);
+        }
+    }
+    EXPECT_GT(pages, 3);
+    for (const char* folder : {"why?", "a;b=c&d", "it's-(50+)"})
+        EXPECT_EQ(reached.count(std::string(folder) + "/index.html"), 1u) << folder;
 }

@@ -115,7 +115,7 @@ TEST_F(PreferenceTest, MarkingAnotherSiteSwitchesStoresTablesListsAndTree)
     EXPECT_EQ(treeRefreshes, 2);
 }
 
-TEST_F(PreferenceTest, NoSiteIsSwitchedWhileAnUploadWaits)
+TEST_F(PreferenceTest, ASiteSwitchWhileAnUploadWaitsStopsTheUploadAndSaysSo)
 {
     int cancels = 0;
     tarnwick::extends::sites::setBusyOperationCanceller([&] { ++cancels; });
@@ -125,12 +125,14 @@ TEST_F(PreferenceTest, NoSiteIsSwitchedWhileAnUploadWaits)
     {
         tarnwick::MainWindow::BusyOperation upload(window_.get(), [] {});
         sites.editElement(rowWithId(sites, "2"), columnOf(sites, "checked"));
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(dialog_->getMessageText(),
+                  "site switched to [default name]; the running upload stops after the file it is sending");
     }
-    EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(dialog_->getMessageText(), "site not switched while an upload waits: [default name]");
-    EXPECT_EQ(scalar("SELECT group_concat(id || ':' || checked) FROM site"), "1:1,2:0");
-    EXPECT_EQ(cfg::getLastSiteId(), "1");
-    // Once it has ended, the switch goes through.
-    sites.editElement(rowWithId(sites, "2"), columnOf(sites, "checked"));
+    EXPECT_EQ(scalar("SELECT group_concat(id || ':' || checked) FROM site"), "1:0,2:1");
     EXPECT_EQ(cfg::getLastSiteId(), "2");
+    // Without an upload nothing is stopped and the page says what changed.
+    sites.editElement(rowWithId(sites, "1"), columnOf(sites, "checked"));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(cfg::getLastSiteId(), "1");
 }

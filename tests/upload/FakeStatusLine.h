@@ -24,7 +24,7 @@ public:
     bool canceled = false;
 
     void setMessage(const std::string& text) override { messages.push_back({text, false}); }
-    void setErrorMessage(const std::string& image, const std::string& text) override
+    void setMessage(const std::string& image, const std::string& text) override
     {
         images.push_back(image);
         messages.push_back({text, true});

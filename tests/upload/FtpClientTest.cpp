@@ -8,9 +8,17 @@
 
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,4 +278,111 @@ TEST(FtpClient, waitsKeepEventsFlowingAndEndAtTheInterrupt)
         EXPECT_LT(end - *pressed, timeout / 2);
         EXPECT_EQ(ftp.isConnected(), c.staysConnected);
     }
+}
+
+namespace {
+
+// A server on 127.0.0.1 that plays a fixed script to one client: each step sends its text,
+// then waits for one command line when `await` is set. After the script it keeps the
+// connection open and silent until it is destroyed.
+class ScriptedServer {
+public:
+    struct Step {
+        std::string send;
+        bool await = false;
+    };
+
+    explicit ScriptedServer(std::vector<Step> script) : script_(std::move(script))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("scripted server: no socket");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { play(); });
+    }
+    ~ScriptedServer()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    // Waits for the socket to become readable, giving up when the server is stopped.
+    bool readable(int fd)
+    {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop_)
+            if (::poll(&p, 1, 20) > 0)
+                return true;
+        return false;
+    }
+
+    void play()
+    {
+        if (!readable(listener_))
+            return;
+        int client = ::accept(listener_, nullptr, nullptr);
+        for (const Step& step : script_) {
+            ::send(client, step.send.data(), step.send.size(), MSG_NOSIGNAL);
+            for (char c = 0; step.await && c != '\n' && readable(client);)
+                if (::recv(client, &c, 1, 0) <= 0)
+                    break;
+        }
+        while (readable(client)) {
+            char buffer[256];
+            if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+                break;
+        }
+        ::close(client);
+    }
+
+    std::vector<Step> script_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(FtpClient, aReplyLineLongerThanTheLimitEndsTheLoginAtOnce)
+{
+    // 100 KiB without a line end: longer than any reply line the client accepts.
+    ScriptedServer server({{"220" + std::string(100 * 1024, 'x')}});
+    FtpClient ftp;
+    ftp.setTimeout(std::chrono::seconds(10));
+    std::string error;
+    double s = secondsOf([&] {
+        try {
+            ftp.connectAndLogin("127.0.0.1", "tw", "secret", server.port());
+        } catch (const FtpException& e) {
+            error = e.what();
+        }
+    });
+    EXPECT_NE(error.find("reply line too long"), std::string::npos) << error;
+    EXPECT_LT(s, 5.0);  // not the time-out: the line is refused as it grows
+    EXPECT_FALSE(ftp.isConnected());
+}
+
+TEST(FtpClient, aMultiLineReplyCutOffHalfWayEndsTheConnection)
+{
+    // After the login, a reply's first line arrives and its rest never does.
+    ScriptedServer server({{"220 ready\r\n", true}, {"230 in\r\n"}, {"211-first of several lines\r\n"}});
+    FtpClient ftp;
+    ftp.setTimeout(kTimeout);
+    ftp.connectAndLogin("127.0.0.1", "tw", "secret", server.port());
+    ASSERT_TRUE(ftp.isConnected());
+    EXPECT_EQ(ftp.readReply().code, "500");
+    // Its rest arriving later must never be taken for the answer to another command.
+    EXPECT_FALSE(ftp.isConnected());
 }

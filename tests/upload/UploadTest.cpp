@@ -159,6 +159,12 @@ protected:
 
     std::string syncPath(const char* file) const { return (output_ / file).string(); }
 
+    // The target record of the server startServer set up.
+    std::string target() const
+    {
+        return "host=127.0.0.1\nport=" + std::to_string(server_->port()) + "\nuser=tw\nremotePath=/www\n";
+    }
+
     // name -> stamp ("" for a folder record) of a sync file, in file order.
     std::vector<std::pair<std::string, std::string>> records(const char* file) const
     {
@@ -233,7 +239,10 @@ TEST_F(UploadTest, firstUploadSendsEveryFileAndMakesTheFolders)
     EXPECT_TRUE(o.connected && o.uploaded && o.finished);
     EXPECT_FALSE(o.cancelled);
     EXPECT_EQ(o.sent, 9);
-    EXPECT_EQ(o.failed, 0);
+    // The linked image is not sent, and the user is told.
+    EXPECT_EQ(o.failed, 1);
+    EXPECT_TRUE(status_.shownAsWarning("skipped " + (output_ / "images" / "link.png").string() +
+                                       ": a symbolic link is not followed"));
 
     // Drafts, other templates' style sheets, sub-folders and links stay at home.
     EXPECT_EQ(events(), kFirstUpload);
@@ -362,7 +371,7 @@ TEST_F(UploadTest, aFailedTransferLeavesNoStampAndTheWalkGoesOn)
     LogCapture log;
     Outcome o = run(root_);
     EXPECT_TRUE(o.connected);
-    EXPECT_EQ(o.failed, 2);
+    EXPECT_EQ(o.failed, 2 + 1);  // and the linked image
     EXPECT_EQ(o.sent, 7);
 
     EXPECT_TRUE(status_.shownAsWarning("uploading images/a.png catch 550 Refused by the test server."));
@@ -388,7 +397,7 @@ TEST_F(UploadTest, aServerThatFallsSilentCostsOneTimeoutAndStampsNothing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
     EXPECT_TRUE(o.connected);
     EXPECT_EQ(o.sent, 0);
-    EXPECT_EQ(o.failed, 9);
+    EXPECT_EQ(o.failed, 9 + 1);  // and the linked image
     EXPECT_TRUE(status_.shownAsWarning("uploading css/1/styles.css catch Timeout"));
     EXPECT_TRUE(status_.shownAsWarning("uploading index.html catch not connected"));
     EXPECT_TRUE(status_.shownAsWarning("make dir images failed"));
@@ -414,36 +423,37 @@ TEST_F(UploadTest, cancelBetweenTwoFilesStopsBeforeTheNextOne)
     EXPECT_EQ(status_.doneCount, 2);  // the connect task and the walk's
 }
 
-TEST_F(UploadTest, cancelDuringATransferLetsItFinishButTheOwnersCancelAbandonsIt)
+TEST_F(UploadTest, cancelDuringATransferLetsItFinishWhoeverCancels)
 {
     put("css/1/styles.css", std::string(3 * platform::ftp::FtpClient::kBlockSize, 's'));
     startServer();
-    // Cancel pressed in the pause after the first block of the style sheet.
+    // Cancel pressed in the pause after the first block of the style sheet: by the user, or by
+    // the owner (leaving the program, deleting a node, switching sites).
     std::string firstBlock = fmt::format("    {}/", platform::ftp::FtpClient::kBlockSize);
-    onWait_ = [&](int ms) {
-        if (ms == 100 && status_.messages.back().text.find(firstBlock) != std::string::npos)
-            status_.canceled = true;
+    struct Case {
+        const char* who;
+        std::function<void()> cancel;
     };
-    Outcome o = run(root_);
-    EXPECT_TRUE(o.cancelled);
-    EXPECT_EQ(o.sent, 1);
-    EXPECT_EQ(events(), (Events{"MKD css", "MKD css/1", "STOR css/1/styles.css"}));
-    EXPECT_EQ(fs::file_size(serverRoot_ / "www/css/1/styles.css"), 3 * platform::ftp::FtpClient::kBlockSize);
-
-    // Leaving the program (the window cancels its busy operation, which cancels the uploader):
-    // the transfer in flight is dropped and gets no stamp.
-    touchLater("css/1/styles.css", 1);
-    std::string before = stampOf("css/1/styles.css");
-    onWait_ = [this](int ms) {
-        if (ms == 100)
-            running_->cancel();
-    };
-    o = run(root_);
-    EXPECT_TRUE(o.cancelled);
-    EXPECT_EQ(o.sent, 0);
-    EXPECT_TRUE(status_.shownAsWarning("uploading css/1/styles.css catch transfer cancelled"));
-    EXPECT_NE(records("css_sync.xml").at(2).second, before);
-    EXPECT_EQ(countWaits(100), 1);
+    const Case cases[] = {{"the user", [this] { status_.canceled = true; }},
+                          {"the owner", [this] { running_->cancel(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        touchLater("css/1/styles.css", 1);
+        onWait_ = [&](int ms) {
+            if (ms == 100 && status_.messages.back().text.find(firstBlock) != std::string::npos)
+                c.cancel();
+        };
+        Outcome o = run(root_);
+        EXPECT_TRUE(o.cancelled);
+        EXPECT_EQ(o.sent, 1);
+        Events expected{"STOR css/1/styles.css"};
+        if (&c == &cases[0])
+            expected.insert(expected.begin(), {"MKD css", "MKD css/1"});
+        EXPECT_EQ(events(), expected);
+        EXPECT_EQ(fs::file_size(serverRoot_ / "www/css/1/styles.css"), 3 * platform::ftp::FtpClient::kBlockSize);
+        EXPECT_EQ(records("css_sync.xml").at(2).second, stampOf("css/1/styles.css"));
+        EXPECT_EQ(countWaits(100), 3 + (&c == &cases[0] ? 2 : 0));  // the blocks (and the folders)
+    }
 }
 
 TEST_F(UploadTest, aDamagedSyncFileOnlyCostsTheFilesItDidNotYield)
@@ -483,7 +493,7 @@ TEST_F(UploadTest, missingPagesUnsafeNamesAndAnUnwritableFinish)
 
     // The walk for Welcome: its ancestors News (never compiled) and the root, the groups, Welcome.
     // The missing page and the unsafe name are failures: the upload is not "done".
-    EXPECT_EQ(upload.failedCount(), 2);
+    EXPECT_EQ(upload.failedCount(), 2 + 1);  // and the linked image
     EXPECT_TRUE(status_.shownAsWarning("File not exists " + (output_ / "news" / "index.html").string()));
     std::string bad = (output_ / "images" / "bad\nname.png").string();
     EXPECT_TRUE(status_.shownAsWarning("uploading " + bad + " catch the name holds a line break or NUL"));
@@ -521,11 +531,12 @@ TEST_F(UploadTest, aSyncFileNestedWithoutEndIsDroppedAndTheUploadGoesOn)
         std::string text = "\r\n<twsync>\r\n  <file name=\"index.html\" remote=\"" + stampOf("index.html") + "\"/>" +
                            opening + (c.complete ? closing + "\r\n</twsync>" : closing.substr(0, 1000));
         writeFile(syncPath("post_sync.xml"), text);
+        writeFile(syncPath("sync_target.txt"), target());
 
         LogCapture log;
         Outcome o = run(root_);
         EXPECT_TRUE(o.connected && o.uploaded && o.finished);
-        EXPECT_EQ(o.failed, 0);
+        EXPECT_EQ(o.failed, 1);  // the linked image
         EXPECT_TRUE(log.contains("error parse " + syncPath("post_sync.xml") + " catch "));
         Events got = events();
         EXPECT_EQ(std::count(got.begin(), got.end(), "STOR index.html"), 0);  // its record was kept
@@ -538,4 +549,105 @@ TEST_F(UploadTest, aSyncFileNestedWithoutEndIsDroppedAndTheUploadGoesOn)
         for (const char* file : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml"})
             fs::remove(syncPath(file));
     }
+}
+
+TEST_F(UploadTest, anotherServerTargetGetsEveryFileAndAFailedSwitchKeepsTheOldRecords)
+{
+    startServer();
+    ASSERT_EQ(run(root_).sent, 9);
+    const std::string afresh = "new server target: sending all files";
+    EXPECT_FALSE(status_.shown(afresh));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        fs::path place;  // where the files must arrive
+    };
+    std::unique_ptr<FtpServer> other;
+    const Case cases[] = {
+        {"another remote path", [&] { config::siteStore()->setValue("remotePath", "/www2"); }, serverRoot_ / "www2"},
+        {"another server",
+         [&] {
+             other = std::make_unique<FtpServer>(work_.path() / "other");
+             fs::create_directories(work_.path() / "other" / "www2");
+             config::siteStore()->setValue("ftpPort", std::to_string(other->port()));
+         },
+         work_.path() / "other" / "www2"},
+    };
+    fs::create_directories(serverRoot_ / "www2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Outcome o = run(root_);
+        EXPECT_TRUE(o.connected && o.uploaded && o.finished);
+        EXPECT_EQ(o.sent, 9);
+        EXPECT_EQ(std::count_if(status_.messages.begin(), status_.messages.end(),
+                                [&](const auto& m) { return m.text == afresh; }),
+                  1);
+        // The new place holds exactly what the output folder holds of the published files.
+        for (const char* file : {"index.html", "news/index.html", "welcome/index.html", "about/index.html",
+                                 "css/1/styles.css", "css/1/tarnwick-120.jpg", "images/a.png", "images/b&c.png",
+                                 "download/file.zip"})
+            EXPECT_EQ(readFile(c.place / file), readFile(output_ / file)) << file;
+        EXPECT_EQ(run(root_).sent, 0);
+    }
+
+    // A new target that cannot be reached leaves the records of the one they describe.
+    config::siteStore()->setValue("remotePath", "/missing");
+    EXPECT_FALSE(run(root_).connected);
+    config::siteStore()->setValue("remotePath", "/www2");
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected);
+    EXPECT_EQ(o.sent, 0);
+    EXPECT_FALSE(status_.shown(afresh));
+    EXPECT_EQ(readFile(syncPath("sync_target.txt")),
+              "host=127.0.0.1\nport=" + std::to_string(other->port()) + "\nuser=tw\nremotePath=/www2\n");
+}
+
+TEST_F(UploadTest, aReplacementWithAnOlderTimeIsSent)
+{
+    startServer();
+    ASSERT_EQ(run(root_).sent, 9);
+    // As a restored backup or "cp -p" leaves it: other content, an older time.
+    put("images/a.png", "the replacement");
+    touchLater("images/a.png", -3600);
+    Outcome o = run(root_);
+    EXPECT_EQ(o.sent, 1);
+    EXPECT_EQ(events(), Events{"STOR images/a.png"});
+    EXPECT_EQ(readFile(serverRoot_ / "www" / "images" / "a.png"), "the replacement");
+    EXPECT_EQ(run(root_).sent, 0);  // and its new stamp holds
+}
+
+TEST_F(UploadTest, nothingOutsideTheOutputFolderIsReadOrSent)
+{
+    // Elsewhere on the disk: an images folder, a page folder and a sync file that claims the
+    // home page is on the server already.
+    fs::path outside = work_.path() / "outside";
+    fs::create_directories(outside / "images");
+    fs::create_directories(outside / "welcome");
+    writeFile(outside / "images" / "private.png", "private");
+    writeFile(outside / "welcome" / "index.html", "not this site's");
+    std::string claim = "\r\n<twsync>\r\n  <file name=\"index.html\" remote=\"99999999999999\"/>\r\n</twsync>";
+    writeFile(outside / "post.xml", claim);
+    fs::remove_all(output_ / "images");
+    fs::remove_all(output_ / "welcome");
+    fs::create_directory_symlink(outside / "images", output_ / "images");
+    fs::create_directory_symlink(outside / "welcome", output_ / "welcome");
+    fs::create_symlink(outside / "post.xml", output_ / "post_sync.xml");
+
+    startServer();
+    Outcome o = run(root_);
+    EXPECT_TRUE(o.connected && o.finished);
+    EXPECT_EQ(o.failed, 3);
+    for (const fs::path& skipped : {output_ / "post_sync.xml", output_ / "images", output_ / "welcome" / "index.html"})
+        EXPECT_TRUE(status_.shownAsWarning("skipped " + skipped.string() + ": it leads outside the output folder"))
+            << skipped;
+    Events got = events();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR index.html"), 1);  // the claim was not read
+    for (const std::string& e : got)
+        EXPECT_TRUE(e.find("images") == std::string::npos && e.find("welcome") == std::string::npos) << e;
+    EXPECT_FALSE(fs::exists(serverRoot_ / "www" / "images"));
+    // The linked sync file was replaced by the program's own, the file it pointed at untouched.
+    EXPECT_EQ(readFile(outside / "post.xml"), claim);
+    EXPECT_FALSE(fs::is_symlink(output_ / "post_sync.xml"));
 }

@@ -39,9 +39,12 @@ QLabel* StatusLineManager::taskLabel() const { return taskLabel_; }
 QProgressBar* StatusLineManager::progressBar() const { return progressBar_; }
 QPushButton* StatusLineManager::cancelButton() const { return cancelButton_; }
 
-void StatusLineManager::setMessage(const std::string& text)
+void StatusLineManager::setMessage(const std::string& text) { setMessage(std::string(), text); }
+
+void StatusLineManager::setMessage(const std::string& image, const std::string& text)
 {
     message_ = text;
+    messageImage_ = image;
     showMessage();
 }
 
@@ -88,7 +91,8 @@ void StatusLineManager::showMessage()
     if (!control_)
         return;
     messageLabel_->setText(shownForm(getShownText()));
-    QIcon image = (!errorImage_.empty() && images_) ? images_->get(errorImage_) : QIcon();
+    const std::string& shownImage = errorMessage_.empty() ? messageImage_ : errorImage_;
+    QIcon image = (!shownImage.empty() && images_) ? images_->get(shownImage) : QIcon();
     imageLabel_->setPixmap(image.isNull() ? QPixmap() : image.pixmap(kImageSize, kImageSize));
     imageLabel_->setVisible(!image.isNull());
 }

@@ -1,5 +1,5 @@
-// The status line of an application window: a message, an error message with an image (shown
-// instead of the message while set), and a progress part with a task name, a progress bar and a
+// The status line of an application window: a message with an optional image, an error message
+// with an image (shown instead of the message while set), and a progress part with a task name, a progress bar and a
 // Cancel button, shown between beginTask and done. The toolkit knows nothing of the engine: the
 // application lends this line to the uploader through an adapter (tarnwick/ui/StatusLineAdapter).
 //
@@ -58,7 +58,9 @@ public:
     StatusLineManager(const StatusLineManager&) = delete;
     StatusLineManager& operator=(const StatusLineManager&) = delete;
 
+    // The message replaces the one before, with its image (`setMessage(text)`: none).
     void setMessage(const std::string& text);
+    void setMessage(const std::string& image, const std::string& text);
     // An empty text clears the error message; the message shows again. `image` is a file name
     // of the image registry (empty for none).
     void setErrorMessage(const std::string& image, const std::string& text);
@@ -67,6 +69,7 @@ public:
     const std::string& getMessage() const { return message_; }
     const std::string& getErrorMessage() const { return errorMessage_; }
     const std::string& getErrorImage() const { return errorImage_; }
+    const std::string& getMessageImage() const { return messageImage_; }
     // What the message area shows: the error message when one is set, else the message.
     const std::string& getShownText() const { return errorMessage_.empty() ? message_ : errorMessage_; }
 
@@ -85,6 +88,7 @@ private:
 
     const ImageRegistry* images_;
     std::string message_;
+    std::string messageImage_;
     std::string errorMessage_;
     std::string errorImage_;
     ProgressMonitor monitor_{*this};

@@ -180,9 +180,11 @@ void deleteNode(NodePtr node)
             using namespace platform::toolkit;
             std::string title = rowTitle(node->record);
             MainWindow* window = mainWindow();
+            std::string question = tr("Are your sure you want to delete") + " '" + title + "'?";
+            if (window && window->isBusy())
+                question += "\n" + tr("The running upload will stop after the file it is sending.");
             int answer = openMessageBox(window ? window->getShell() : nullptr, IconWarning | ButtonYes | ButtonNo,
-                                        tr("Delete") + " " + title,
-                                        tr("Are your sure you want to delete") + " '" + title + "'?");
+                                        tr("Delete") + " " + title, question);
             if (answer != ButtonYes)
                 return;
             if (!db::tree::treeRemove(*node)) {
@@ -190,9 +192,10 @@ void deleteNode(NodePtr node)
                 return;
             }
         }
-        // An upload waiting between its steps may hold this node: it stops before its next file.
+        // An upload waiting between its steps may hold this node: it completes the file it is
+        // sending and stops.
         if (MainWindow* window = mainWindow())
-            window->cancelBusyOperation();
+            window->cancelBusyOperation(MainWindow::kStopNodeDeleted);
         historyRemove(node);
         // The editors let the node go unsaved: what they hold of it has no row to reach.
         for (NodePtr held = extends::tree::editedNode(); held; held = held->parentNode())

@@ -63,9 +63,12 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
             running->cancel();
     });
     auto start = std::chrono::steady_clock::now();
+    bool connected = false;
     bool complete = false;
     bool cancelled = false;
     int sentFiles = 0;
+    int failedFiles = 0;
+    std::string lastError;
     try {
         ui::StatusLineAdapter statusLine(*window->getStatusLineManager());
         upload::Upload uploader(node, statusLine, std::move(wait));
@@ -76,7 +79,8 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
         } forget{running};
         bool sent = false;
         try {
-            sent = uploader.connect() && uploader.upload(true);
+            connected = uploader.connect();
+            sent = connected && uploader.upload(true);
         } catch (const std::exception& e) {
             config::logger().error("UploadAction catch {}", e.what());
         }
@@ -84,20 +88,28 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
         bool finished = uploader.finish();
         cancelled = uploader.cancelled();
         sentFiles = uploader.sentCount();
-        complete = sent && finished && !cancelled && uploader.failedCount() == 0;
+        failedFiles = uploader.failedCount();
+        lastError = uploader.lastError();
+        complete = sent && finished && !cancelled && failedFiles == 0;
     } catch (const std::exception& e) {
         config::logger().error("UploadAction catch {}", e.what());
+        lastError = e.what();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // A failed upload has reported itself; neither it nor a cancelled one is called "done".
-    // A cancelled one says so last, or the line would go on showing the last file sent.
+    std::string now = formatTime(std::chrono::system_clock::now());
+    // Neither a failed nor a stopped upload is called "done"; either says so last, or the line
+    // would go on showing the last file sent.
+    const std::string& why = window->busyStopReason();
     if (cancelled) {
-        setStatus(fmt::format("upload cancelled\t\tfiles sent: {}\t\t {:.4f} seconds\t\t{}", sentFiles, seconds,
-                              formatTime(std::chrono::system_clock::now())));
-        config::logger().info("upload cancelled, files sent: {}", sentFiles);
+        std::string what = why.empty() ? std::string("upload cancelled") : "upload stopped: " + why;
+        setStatus(fmt::format("{}\t\tfiles sent: {}\t\t {:.4f} seconds\t\t{}", what, sentFiles, seconds, now));
+        config::logger().info("{}, files sent: {}", what, sentFiles);
     } else if (complete) {
-        setStatus(fmt::format("upload HTML done\t\t {:.4f} seconds\t\t{}", seconds,
-                              formatTime(std::chrono::system_clock::now())));
+        setStatus(fmt::format("upload HTML done\t\t {:.4f} seconds\t\t{}", seconds, now));
+    } else {
+        std::string what = connected ? fmt::format("{} files not sent", failedFiles) : std::string("not connected");
+        showStatusError(fmt::format("upload failed: {}\t\t{}\t\t {:.4f} seconds\t\t{}", what, lastError, seconds, now));
+        config::logger().error("upload failed: {}, last error: {}", what, lastError);
     }
 }
 

@@ -5,8 +5,9 @@
 // dispatched, so every other command may run inside it. The upload is the main window's busy
 // operation (MainWindow::isBusy) from before the uploader is made until after it is gone; a
 // second upload is refused and the Upload action disabled while it runs. Closing the window,
-// switching sites or deleting a node cancels the waiting upload through that busy operation.
-// Nothing here throws.
+// switching sites or deleting a node stops the waiting upload through that busy operation: the
+// file being sent completes and is stamped, then the upload ends and says why. Nothing here
+// throws.
 #pragma once
 
 #include "tarnwick/db/tree/TreeGuiNodeFwd.h"
@@ -23,8 +24,9 @@ void uploadCommand();
 // Uploads the node, its ancestors' pages, the style sheets, images and downloads and the
 // node's subtree. `wait` replaces the uploader's fixed waits (tests); empty: the program's.
 // Ends with the status text "upload HTML done" only when everything went out; a cancelled
-// upload ends with "upload cancelled" and the number of files sent (also in the log); a
-// failed one keeps the failure it reported.
+// upload ends with "upload cancelled" (stopped by the window: "upload stopped: " and why) and
+// the number of files sent; a failed one with "upload failed: " and the number of files not
+// sent (or "not connected") next to the last error, as a status-line error. Each is logged.
 void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait = {});
 
 }  // namespace tarnwick::commands

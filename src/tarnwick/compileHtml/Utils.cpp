@@ -310,7 +310,12 @@ std::string cssUrl(const TreeGuiNode& node) { return siteSettings().siteUrl() + 
 
 std::string stylesUrl(const TreeGuiNode& node) { return cssUrl(node) + "styles.css"; }
 
-std::string cssFolder(const TreeGuiNode& node) { return outputFolder() + "css/" + getTemplateId(node) + "/"; }
+std::string cssFolder(const TreeGuiNode& node) { return cssFolder(node, outputFolder()); }
+
+std::string cssFolder(const TreeGuiNode& node, const std::string& outputFolder)
+{
+    return outputFolder + "css/" + getTemplateId(node) + "/";
+}
 
 std::string templateOutputCssFolder(const RowMap& templateRow)
 {
@@ -324,9 +329,11 @@ std::string templateFolder(const RowMap& templateRow) { return rowLocale(templat
 
 std::string templateCssFolder(const RowMap& templateRow) { return templateFolder(templateRow) + "css/"; }
 
-std::string imagesFolder() { return outputFolder() + "images/"; }
+std::string imagesFolder() { return imagesFolder(outputFolder()); }
+std::string imagesFolder(const std::string& outputFolder) { return outputFolder + "images/"; }
 
-std::string downloadFolder() { return outputFolder() + "download/"; }
+std::string downloadFolder() { return downloadFolder(outputFolder()); }
+std::string downloadFolder(const std::string& outputFolder) { return outputFolder + "download/"; }
 
 namespace {
 

@@ -243,8 +243,10 @@ std::string firstParagraph(const TreeGuiNode& node);
 // siteUrl + "css/" + the node's template id + "/"; stylesUrl adds "styles.css".
 std::string cssUrl(const TreeGuiNode& node);
 std::string stylesUrl(const TreeGuiNode& node);
-// outputFolder + "css/" + the node's template id + "/".
+// outputFolder + "css/" + the node's template id + "/"; the second form below the given output
+// folder (ending in "/") instead of the setting's.
 std::string cssFolder(const TreeGuiNode& node);
+std::string cssFolder(const TreeGuiNode& node, const std::string& outputFolder);
 // outputFolder + "css/" + the row's id + "/". Throws IllegalArgumentException for an id
 // that is not a decimal number (it names a folder).
 std::string templateOutputCssFolder(const RowMap& templateRow);
@@ -253,6 +255,8 @@ std::string templateFolder(const RowMap& templateRow);
 std::string templateCssFolder(const RowMap& templateRow);
 std::string imagesFolder();
 std::string downloadFolder();
+std::string imagesFolder(const std::string& outputFolder);
+std::string downloadFolder(const std::string& outputFolder);
 // Copies the template's css/ folder to templateOutputCssFolder. The copy is made in a
 // temporary folder beside the target ("<id>.tmp-" and six characters, removed when a kill left
 // one) and renamed into place, so the target is either missing or whole. A whole copy is never

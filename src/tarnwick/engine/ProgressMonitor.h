@@ -22,13 +22,13 @@ public:
     virtual void setCanceled(bool canceled) = 0;
 };
 
-// The status line that owns the monitor: message and error message with an image.
+// The status line that owns the monitor: one message at a time, each replacing the one before.
 class StatusLine {
 public:
     virtual ~StatusLine() = default;
     virtual void setMessage(const std::string& text) = 0;
-    // `image` is a file name of the image registry (empty for none).
-    virtual void setErrorMessage(const std::string& image, const std::string& text) = 0;
+    // The message shown with an image; `image` is a file name of the image registry.
+    virtual void setMessage(const std::string& image, const std::string& text) = 0;
     virtual ProgressMonitor& progressMonitor() = 0;
 };
 

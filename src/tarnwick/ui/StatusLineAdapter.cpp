@@ -10,9 +10,9 @@ StatusLineAdapter::StatusLineAdapter(Line& line) : line_(line), monitor_(line) {
 
 void StatusLineAdapter::setMessage(const std::string& text) { line_.setMessage(text); }
 
-void StatusLineAdapter::setErrorMessage(const std::string& image, const std::string& text)
+void StatusLineAdapter::setMessage(const std::string& image, const std::string& text)
 {
-    line_.setErrorMessage(image, text);
+    line_.setMessage(image, text);
 }
 
 void StatusLineAdapter::Monitor::beginTask(const std::string& name, int totalWork)

@@ -1,6 +1,6 @@
-// The window's status line as the engine sees it: the uploader reports its messages, errors and
-// progress through the engine's StatusLine, and this adapter passes them to the toolkit's status
-// line, so the toolkit need not know the engine. It holds the line by reference: it lives no
+// The window's status line as the engine sees it: the uploader reports its messages (warnings
+// with an image) and progress through the engine's StatusLine, and this adapter passes them to
+// the toolkit's status line, so the toolkit need not know the engine. It holds the line by reference: it lives no
 // longer than the operation it serves.
 #pragma once
 
@@ -19,7 +19,7 @@ public:
     StatusLineAdapter& operator=(const StatusLineAdapter&) = delete;
 
     void setMessage(const std::string& text) override;
-    void setErrorMessage(const std::string& image, const std::string& text) override;
+    void setMessage(const std::string& image, const std::string& text) override;
     engine::ProgressMonitor& progressMonitor() override { return monitor_; }
 
 private:

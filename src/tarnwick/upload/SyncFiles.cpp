@@ -179,6 +179,16 @@ std::string otherSyncPath(const std::string& outputFolder)
     return syncPath(outputFolder, "other_sync.xml");
 }
 
+std::string syncTargetPath(const std::string& outputFolder)
+{
+    return syncPath(outputFolder, "sync_target.txt");
+}
+
+std::string SyncTarget::text() const
+{
+    return "host=" + host + "\nport=" + std::to_string(port) + "\nuser=" + user + "\nremotePath=" + remotePath + "\n";
+}
+
 bool SyncDocument::parse(const std::string& path)
 {
     doc_.reset();
@@ -302,6 +312,20 @@ void SyncDocument::markChanged(pugi::xml_node node)
 {
     for (; node; node = node.parent())
         unchanged_.erase(node.internal_object());
+}
+
+void SyncDocument::reset()
+{
+    doc_.reset();
+    source_.clear();
+    unchanged_.clear();
+    ensureSyncRoot();
+}
+
+bool SyncDocument::hasRecords() const
+{
+    pugi::xml_node root = doc_.document_element();
+    return root && root.child(kRecord);
 }
 
 void SyncDocument::ensureSyncRoot()

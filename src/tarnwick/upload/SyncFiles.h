@@ -40,6 +40,19 @@ std::string cssSyncPath(const std::string& outputFolder);
 std::string imageSyncPath(const std::string& outputFolder);
 std::string otherSyncPath(const std::string& outputFolder);
 
+// The server target the four files describe, in a file of its own beside them
+// ("sync_target.txt"): lines "host=", "port=", "user=" and "remotePath=" with their values.
+// The password is never part of it.
+struct SyncTarget {
+    std::string host;
+    int port = 21;
+    std::string user;
+    std::string remotePath;
+    // The file's content for this target.
+    std::string text() const;
+};
+std::string syncTargetPath(const std::string& outputFolder);
+
 class SyncDocument {
 public:
     SyncDocument() = default;
@@ -51,6 +64,10 @@ public:
     bool parse(const std::string& path);
     // Adds the root "twsync" when the document has no element at all.
     void ensureSyncRoot();
+    // Forgets everything read or added: an empty document with a fresh root.
+    void reset();
+    // True when the document holds at least one record (of any kind).
+    bool hasRecords() const;
 
     // The first "file" element below a root named "twsync" whose "name" equals `name` byte
     // for byte; an empty handle when there is none.

@@ -4,6 +4,7 @@
 #include "tarnwick/utils/PageData.h"
 
 #include "corvel/sys/win32/Process.h"
+#include "platform/store/PreferenceStore.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -60,6 +63,19 @@ std::string withoutTrailingSlashes(std::string path)
     return path;
 }
 
+// The whole content of a small file; none when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return content.str();
+}
+
 // Ends the monitor's task however the scope is left.
 class TaskDone {
 public:
@@ -102,20 +118,34 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
     password_ = c.ftpPassword();
     timeout_ = c.ftpTimeout();
     outputFolder_ = c.outputDirectory();
+    // Options changed during the upload must not move the files under it.
+    fileExtension_ = c.fileExtension();
+    cssFolder_ = compileHtml::cssFolder(*node_, outputFolder_);
+    imagesFolder_ = compileHtml::imagesFolder(outputFolder_);
+    downloadFolder_ = compileHtml::downloadFolder(outputFolder_);
+    std::error_code ec;
+    realOutput_ = fs::weakly_canonical(fs::path(withoutTrailingSlashes(outputFolder_)), ec);
 
-    post_.parse(postSyncPath(outputFolder_));
-    post_.ensureSyncRoot();
-    css_.parse(cssSyncPath(outputFolder_));
-    css_.ensureSyncRoot();
-    image_.parse(imageSyncPath(outputFolder_));
-    image_.ensureSyncRoot();
-    other_.parse(otherSyncPath(outputFolder_));
-    other_.ensureSyncRoot();
+    readSyncFile(post_, postSyncPath(outputFolder_));
+    readSyncFile(css_, cssSyncPath(outputFolder_));
+    readSyncFile(image_, imageSyncPath(outputFolder_));
+    readSyncFile(other_, otherSyncPath(outputFolder_));
+
+    // The records describe the target named beside them. Without that record, records of
+    // an unknown target are not trusted either.
+    std::string targetPath = syncTargetPath(outputFolder_);
+    std::optional<std::string> recorded;
+    if (fs::exists(fs::symlink_status(targetPath, ec)) && insideOutput(targetPath))
+        recorded = readWholeFile(targetPath);
+    if (recorded)
+        targetChanged_ = *recorded != target().text();
+    else
+        targetChanged_ = post_.hasRecords() || css_.hasRecords() || image_.hasRecords() || other_.hasRecords();
 
     connection_.emplace(timeout_);
-    // Cancel ends any wait for the server at once, except during a transfer, which the
-    // user's Cancel lets finish (cancel() abandons that too).
-    connection_->setInterrupt([this] { return aborted_ || (!transferring_ && monitor_.isCanceled()); });
+    // Cancel ends any wait for the server at once, except during a transfer, which it lets
+    // finish.
+    connection_->setInterrupt([this] { return !transferring_ && (stopped_ || monitor_.isCanceled()); });
     monitor_.setCanceled(false);
     g_active = this;
 }
@@ -132,7 +162,44 @@ Upload::~Upload()
 void Upload::cancel()
 {
     cancelled_ = true;
-    aborted_ = true;
+    stopped_ = true;
+}
+
+SyncTarget Upload::target() const { return SyncTarget{host_, port_, userName_, remotePath_}; }
+
+void Upload::fail(const std::string& text)
+{
+    ++failed_;
+    report(text, false);
+    config::logger().error("{}", text);
+}
+
+bool Upload::insideOutput(const std::string& path)
+{
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(fs::path(path), ec);
+    fs::path relative = ec ? fs::path() : real.lexically_relative(realOutput_);
+    bool inside = !relative.empty() && relative != "." && *relative.begin() != "..";
+    if (!inside)
+        fail("skipped " + path + ": it leads outside the output folder");
+    return inside;
+}
+
+void Upload::readSyncFile(SyncDocument& document, const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec)) || insideOutput(path))
+        document.parse(path);
+    document.ensureSyncRoot();
+}
+
+void Upload::startAfresh()
+{
+    for (SyncDocument* document : {&post_, &css_, &image_, &other_})
+        document->reset();
+    afresh_ = true;
+    report("new server target: sending all files", true);
+    config::logger().info("new server target {}:{}{}: sending all files", host_, port_, remotePath_);
 }
 
 void Upload::pollCancel()
@@ -149,17 +216,19 @@ void Upload::pause(int ms)
 
 bool Upload::report(const std::string& message, bool ok)
 {
-    if (ok)
+    if (ok) {
         statusLine_.setMessage(message);
-    else
-        statusLine_.setErrorMessage(kWarningImage, message);
+    } else {
+        statusLine_.setMessage(kWarningImage, message);
+        lastError_ = message;
+    }
     return ok;
 }
 
 bool Upload::connect()
 {
     try {
-        if (aborted_)
+        if (stopped_)
             return false;
         monitor_.setCanceled(false);
         monitor_.beginTask("connect", 100);
@@ -167,7 +236,7 @@ bool Upload::connect()
         monitor_.worked(30);
         report("connecting... " + host_, true);
         pause(kWaitBeforeLogin);
-        if (aborted_)
+        if (stopped_)
             return false;
 
         connection_->setPassive();
@@ -180,7 +249,7 @@ bool Upload::connect()
             report("connect to " + host_ + " catch " + e.what(), false);
             return false;
         }
-        if (aborted_)
+        if (stopped_)
             return false;
         if (!nothingMoreFrom("connect to " + host_))
             return false;
@@ -188,7 +257,7 @@ bool Upload::connect()
         monitor_.worked(40);
         report("connected to " + host_, true);
         pause(kWaitAfterLogin);
-        if (aborted_)
+        if (stopped_)
             return false;
 
         connection_->changeDirectory(remotePath_);
@@ -197,6 +266,8 @@ bool Upload::connect()
 
         monitor_.worked(30);
         report("cd " + remotePath_, true);
+        if (targetChanged_)
+            startAfresh();
         pause(kWaitAfterCd);
         return !cancelled_;
     } catch (const platform::ftp::FtpCancelled&) {
@@ -254,7 +325,7 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
         return recursive && uploadChildren(node);
     std::string path;
     try {
-        std::optional<std::string> file = tarnwick::getOutputFile(*node);
+        std::optional<std::string> file = tarnwick::getOutputFile(*node, outputFolder_, fileExtension_);
         path = file.value_or(std::string());
         std::error_code ec;
         if (!file || !fs::is_regular_file(path, ec)) {
@@ -272,7 +343,8 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
     } catch (const std::exception& e) {
         ++failed_;
         report("Upload " + path + " catch " + e.what(), true);
-        config::logger().error("Upload {} catch {}", path, e.what());
+        lastError_ = "Upload " + path + " catch " + e.what();
+        config::logger().error("{}", lastError_);
         return false;
     }
 }
@@ -288,17 +360,17 @@ bool Upload::uploadChildren(const NodePtr& node)
 
 bool Upload::uploadCss()
 {
-    return uploadGroup(compileHtml::cssFolder(*node_), css_, "uploadCss catch {}");
+    return uploadGroup(cssFolder_, css_, "uploadCss catch {}");
 }
 
 bool Upload::uploadImage()
 {
-    return uploadGroup(compileHtml::imagesFolder(), image_, "uploadImage catch {}");
+    return uploadGroup(imagesFolder_, image_, "uploadImage catch {}");
 }
 
 bool Upload::uploadOther()
 {
-    return uploadGroup(compileHtml::downloadFolder(), other_, "uploadOther catch {}");
+    return uploadGroup(downloadFolder_, other_, "uploadOther catch {}");
 }
 
 bool Upload::uploadGroup(const std::string& folder, SyncDocument& document,
@@ -307,15 +379,21 @@ bool Upload::uploadGroup(const std::string& folder, SyncDocument& document,
     try {
         fs::path dir = withoutTrailingSlashes(folder);
         std::error_code ec;
-        if (!fs::is_directory(dir, ec))
+        if (!fs::is_directory(dir, ec) || !insideOutput(dir.string()))
             return false;
         // Only plain files directly in the folder: sub-folders are not published and a
         // symbolic link could lead anywhere on the disk.
         std::vector<std::string> files;
+        std::vector<std::string> links;
         for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
             if (entry.symlink_status().type() == fs::file_type::regular)
                 files.push_back(entry.path().string());
+            else if (entry.is_symlink() && !entry.is_directory(ec))
+                links.push_back(entry.path().string());
         }
+        std::sort(links.begin(), links.end());
+        for (const std::string& link : links)
+            fail("skipped " + link + ": a symbolic link is not followed");
         if (files.empty())
             return false;
         std::sort(files.begin(), files.end());
@@ -335,6 +413,8 @@ bool Upload::uploadFile(const std::string& localPath, SyncDocument& document)
         return false;
     monitor_.setCanceled(false);
 
+    if (!insideOutput(localPath))
+        return false;
     currentPath_ = localPath;
     std::error_code ec;
     auto size = fs::file_size(localPath, ec);
@@ -345,9 +425,7 @@ bool Upload::uploadFile(const std::string& localPath, SyncDocument& document)
     try {
         remote = remoteName(localPath);
     } catch (const std::exception& e) {
-        ++failed_;
-        report("uploading " + localPath + " catch " + e.what(), false);
-        config::logger().error("uploading {} catch {}", localPath, e.what());
+        fail("uploading " + localPath + " catch " + e.what());
         return false;
     }
     auto slash = remote.rfind('/');
@@ -367,7 +445,9 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
         pugi::xml_node record = document.findRecord(remote);
         if (record) {
             std::int64_t lastUpload = SyncDocument::recordStamp(record);
-            if (modified <= lastUpload) {
+            // Any other time is another file: an older one (a copy that kept its time, a
+            // restored backup) replaced the one sent.
+            if (modified == lastUpload) {
                 report(remote + " not changed", true);
                 config::logger().error("{}, lastUpload {}, modified {}", localPath, lastUpload, modified);
                 return false;
@@ -413,9 +493,7 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
         config::logger().error("uploading {} catch {}", remote, e.what());
         return false;
     } catch (const std::exception& e) {
-        ++failed_;
-        report("uploading " + remote + " catch " + e.what(), false);
-        config::logger().error("uploading {} catch {}", remote, e.what());
+        fail("uploading " + remote + " catch " + e.what());
         return false;
     }
 }
@@ -425,10 +503,10 @@ bool Upload::uploadProgress(std::int64_t sentSoFar)
     report(fmt::format("uploading {}    {}/{}", currentPath_, sentSoFar, currentSize_), true);
     monitor_.worked(clampToInt(sentSoFar - bytesReported_));
     bytesReported_ = sentSoFar;
-    // The user's Cancel lets this transfer finish and stops the walk before the next file;
-    // cancel() abandons the transfer as well.
+    // A Cancel (the user's or the owner's) lets this transfer finish: a file cut half-way
+    // would stay on the server in pieces. The walk stops before the next file.
     pause(kWaitPerBlock);
-    return !aborted_;
+    return true;
 }
 
 void Upload::ensureRemoteFolders(const std::string& remoteFolder, SyncDocument& document)
@@ -476,13 +554,24 @@ bool Upload::finish()
                               {image_, imageSyncPath(outputFolder_)},
                               {other_, otherSyncPath(outputFolder_)}};
     bool ok = true;
+    auto failed = [&](const std::exception& e) {
+        ok = false;
+        report(std::string("finish catch ") + e.what(), false);
+        config::logger().error("finish catch {}", e.what());
+    };
     for (const Target& t : targets) {
         try {
             t.document.write(t.path);
         } catch (const std::exception& e) {
-            ok = false;
-            report(std::string("finish catch ") + e.what(), false);
-            config::logger().error("finish catch {}", e.what());
+            failed(e);
+        }
+    }
+    // Until the documents were emptied for a new target they still describe the old one.
+    if (ok && (!targetChanged_ || afresh_)) {
+        try {
+            platform::store::writeFileAtomically(syncTargetPath(outputFolder_), target().text(), 0644);
+        } catch (const std::exception& e) {
+            failed(e);
         }
     }
     if (connection_)

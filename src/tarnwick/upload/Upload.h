@@ -1,20 +1,22 @@
 // The uploader: publishes one node, its ancestors' pages, the style sheets of its template,
-// the images and downloads to the site's FTP server, each file only when it changed since
-// the stamp in its sync file.
+// the images and downloads to the site's FTP server, each file only when its modification time
+// differs from the stamp in its sync file. The sync files belong to one server target (host,
+// port, user, remote path, recorded beside them): for another target everything is sent again.
+// Nothing whose real path (links resolved) lies outside the output folder is read or sent.
 //
 // One object serves one Upload command, used in this order: construct it for the node,
 // connect(); upload(true) only when connect() gave true; finish() in every case (it writes
-// the four sync files and closes the connection, and reports its own failure); destroy it.
-// The destructor writes nothing and never throws.
+// the four sync files and the target record and closes the connection, and reports its own
+// failure); destroy it. The destructor writes nothing and never throws.
 //
 // Everything runs on the user-interface thread. Between its steps the uploader waits with
 // the message-dispatching wait, so every other handler may run inside connect() and
-// upload(): they may change the tree or the settings (the uploader copied its settings when
-// it was made and holds the nodes it walks), press Cancel, or have the owner call cancel()
-// (leaving the program, switching sites and deleting nodes do, through the main window's
-// busy operation), after which the walk stops before the next file and a transfer in flight
-// is abandoned. Only the owner may destroy the object,
-// and never from inside one of those waits.
+// upload(): they may change the tree or the settings (the uploader copied every setting and
+// local path it uses when it was made, and holds the nodes it walks), press Cancel, or have
+// the owner call cancel() (leaving the program, switching sites and deleting nodes do,
+// through the main window's busy operation). Either way a transfer in flight completes and
+// is stamped, then the walk stops before the next file. Only the owner may destroy the
+// object, and never from inside one of those waits.
 #pragma once
 
 #include "platform/ftp/FtpClient.h"
@@ -25,6 +27,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,7 +49,8 @@ public:
     // Waits about that many milliseconds while events are dispatched.
     using Wait = std::function<void(int ms)>;
 
-    // Reads the FTP settings and the output folder, then the four sync files. `statusLine`
+    // Copies the FTP settings, the output folder, the file extension and the style-sheet, image
+    // and download folders, then reads the four sync files and the target record. `statusLine`
     // must outlive the object. `wait` is the message-dispatching wait; tests pass a shorter
     // one. Throws std::runtime_error when there is no configuration and std::logic_error
     // while another upload object exists.
@@ -62,22 +66,28 @@ public:
     // nodes below it are (the compiler builds and links them). The result is that of the
     // node's own page (for a draft: whether its subtree was walked to the end).
     virtual bool upload(bool recursive);
-    // Writes the four sync files (post, css, image, other) and closes the connection. A file
-    // that cannot be written is logged and shown ("finish catch ..."); the others are still
-    // written. True when all four were written.
+    // Writes the four sync files (post, css, image, other) and the target record they describe,
+    // and closes the connection. A file that cannot be written is logged and shown ("finish
+    // catch ..."); the others are still written. True when all were written. After a failed
+    // connection to a new target the old target's records are kept as they were read.
     bool finish();
 
-    // Shows the message (ok) or the message with the warning image (not ok); returns ok.
+    // Shows the message as the status line's message, with the warning image when not ok;
+    // the next message replaces it. Returns ok.
     bool report(const std::string& message, bool ok);
 
-    // Stops the upload: no further file is started and a transfer in flight is abandoned.
+    // Stops the upload as the user's Cancel does: a transfer in flight completes and is
+    // stamped, no further file is started, and no further wait for the server is made.
     void cancel();
     // The user cancelled (or cancel() was called).
     bool cancelled() const { return cancelled_; }
     // Files sent and stamped, and files that could not be sent: a failed transfer (the file
-    // keeps its old stamp), a published node's missing page, an error while handling a page.
+    // keeps its old stamp), a published node's missing page, an error while handling a page,
+    // a file, folder or sync file skipped because it leads outside the output folder.
     int sentCount() const { return sent_; }
     int failedCount() const { return failed_; }
+    // The text of the last failure reported ("" when none).
+    const std::string& lastError() const { return lastError_; }
 
 private:
     // Reads once more after the last command: false (reported as step + " failed " + the
@@ -93,6 +103,17 @@ private:
     bool uploadFile(const std::string& localPath, SyncDocument& document);
     bool sendFile(const std::string& localPath, const std::string& remote, SyncDocument& document);
     bool uploadProgress(std::int64_t sentSoFar);
+    SyncTarget target() const;
+    // Counts a failure and shows and logs its text.
+    void fail(const std::string& text);
+    // True when the path's real location (links resolved) lies inside the output folder;
+    // otherwise the path is named in a warning and counted failed.
+    bool insideOutput(const std::string& path);
+    // Reads a sync file unless it leads outside the output folder.
+    void readSyncFile(SyncDocument& document, const std::string& path);
+    // The target record differs from this upload's target: the sync documents are emptied
+    // (everything goes out again) and the status line says so.
+    void startAfresh();
     void ensureRemoteFolders(const std::string& remoteFolder, SyncDocument& document);
     void makeRemoteFolder(const std::string& remoteFolder, SyncDocument& document);
 
@@ -107,6 +128,13 @@ private:
     int port_ = 21;
     std::string remotePath_;
     std::string outputFolder_;
+    // The copies of the local paths made at construction (see the header's first lines).
+    std::string fileExtension_;
+    std::string cssFolder_;
+    std::string imagesFolder_;
+    std::string downloadFolder_;
+    // The output folder with every link resolved.
+    std::filesystem::path realOutput_;
     std::string userName_;
     std::string password_;
     int timeout_ = 5;
@@ -120,12 +148,17 @@ private:
     engine::ProgressMonitor& monitor_;
     Wait wait_;
     bool cancelled_ = false;
-    // Set by cancel(): also abandons a transfer and skips the remaining network steps.
-    bool aborted_ = false;
-    // A file is being stored: the user's Cancel waits for its end.
+    // Set by cancel(): also skips the remaining network steps.
+    bool stopped_ = false;
+    // A file is being stored: a Cancel waits for its end.
     bool transferring_ = false;
+    // The target record names another target (or none while records exist); `afresh_` once
+    // the documents were emptied for this upload's target.
+    bool targetChanged_ = false;
+    bool afresh_ = false;
     int sent_ = 0;
     int failed_ = 0;
+    std::string lastError_;
     // The file being sent, for the progress callback.
     std::string currentPath_;
     std::int64_t currentSize_ = 0;

@@ -8,6 +8,7 @@
 #include "tarnwick/utils/Translate.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace tarnwick {
 
@@ -236,6 +237,17 @@ std::optional<std::string> folderName(const TreeGuiNode& node)
     return spacesToDashes(basename);
 }
 
+// The node's folder below the given output folder: the output folder itself for the root.
+std::optional<std::string> folderBelow(const TreeGuiNode& node, const std::string& outputFolder)
+{
+    if (node.isRoot())
+        return outputFolder;
+    auto name = folderName(node);
+    if (!name)
+        return std::nullopt;
+    return outputFolder + *name + "/";
+}
+
 }  // namespace
 
 std::optional<std::string> getUrl(const TreeGuiNode& node)
@@ -245,25 +257,44 @@ std::optional<std::string> getUrl(const TreeGuiNode& node)
     auto name = folderName(node);
     if (!name)
         return std::nullopt;
-    return siteSettings().siteUrl() + *name + "/";
+    return siteSettings().siteUrl() + urlPathSegment(*name) + "/";
 }
 
-std::optional<std::string> getOutputFolder(const TreeGuiNode& node)
+std::string urlPathSegment(const std::string& name)
 {
-    if (node.isRoot())
-        return outputFolder();
-    auto name = folderName(node);
-    if (!name)
-        return std::nullopt;
-    return outputFolder() + *name + "/";
+    static constexpr std::string_view kKept = "-._~!$&'()*+,=@";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        bool kept = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                    kKept.find(c) != std::string_view::npos;
+        if (kept) {
+            out += c;
+            continue;
+        }
+        auto u = static_cast<unsigned char>(c);
+        out += '%';
+        out += kHex[u >> 4];
+        out += kHex[u & 0xF];
+    }
+    return out;
 }
+
+std::optional<std::string> getOutputFolder(const TreeGuiNode& node) { return folderBelow(node, outputFolder()); }
 
 std::optional<std::string> getOutputFile(const TreeGuiNode& node)
 {
-    auto folder = getOutputFolder(node);
+    return getOutputFile(node, outputFolder(), siteSettings().fileExtension());
+}
+
+std::optional<std::string> getOutputFile(const TreeGuiNode& node, const std::string& outputFolder,
+                                         const std::string& fileExtension)
+{
+    auto folder = folderBelow(node, outputFolder);
     if (!folder)
         return std::nullopt;
-    return *folder + "index." + siteSettings().fileExtension();
+    return *folder + "index." + fileExtension;
 }
 
 std::string urlOrEmpty(const TreeGuiNode& node) { return getUrl(node).value_or(std::string()); }

@@ -79,9 +79,19 @@ std::string outputFolder();
 // its "index.<fileExtension>". Any other node with a valid basename B (blanks as "-"):
 // siteUrl + B + "/", output folder + B + "/", that folder + "index.<fileExtension>". A node
 // without a valid basename has none of them.
+// In the address the folder name is percent-encoded where a character would end or change a
+// URL path (urlPathSegment); on disk it stays as it is.
 std::optional<std::string> getUrl(const TreeGuiNode& node);
 std::optional<std::string> getOutputFolder(const TreeGuiNode& node);
 std::optional<std::string> getOutputFile(const TreeGuiNode& node);
+// The same below the given output folder (ending in "/") with the given extension, for a
+// reader that keeps its own copy of the settings (the uploader).
+std::optional<std::string> getOutputFile(const TreeGuiNode& node, const std::string& outputFolder,
+                                         const std::string& fileExtension);
+// The name as one segment of a URL path: every byte but letters, digits and "-._~!$&'()*+,=@"
+// is percent-encoded ("?" as "%3F", "#" as "%23", "%" as "%25", a blank as "%20"), so a
+// browser asks the server for exactly that folder.
+std::string urlPathSegment(const std::string& name);
 // getUrl, or "" for a node without one (what the page shows for it).
 std::string urlOrEmpty(const TreeGuiNode& node);
 

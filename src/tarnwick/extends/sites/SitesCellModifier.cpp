@@ -64,15 +64,8 @@ bool SitesCellModifier::acceptText(const RowMap&, const std::string& property, c
     return property != "name" || !newValue.empty();
 }
 
-bool SitesCellModifier::beforeMarkChange(const RowMap& row)
+bool SitesCellModifier::beforeMarkChange(const RowMap&)
 {
-    MainWindow* window = mainWindow();
-    if (window && window->isBusy()) {
-        if (g_busyCanceller)
-            g_busyCanceller();
-        showMessage({"site not switched while an upload waits:", displayName(row)});
-        return false;
-    }
     // The edit the window holds belongs to the active site: stored there first, or no switch.
     if (!tree::saveEditedNode()) {
         showMessage({"site not switched:", tree::editedNode()->toString(), "not saved"});
@@ -89,6 +82,15 @@ void SitesCellModifier::afterMarkChange()
     std::string id = getField(*marked, "id");
     if (id == config::getLastSiteId())
         return;
+    // An upload waiting below the dialog completes the file it is sending and stops; it works
+    // from its own copy of the old site's settings, so the switch need not wait for it.
+    MainWindow* window = mainWindow();
+    if (window && window->isBusy()) {
+        if (g_busyCanceller)
+            g_busyCanceller();
+        showMessage({"site switched to", displayName(*marked) + ";",
+                     "the running upload stops after the file it is sending"});
+    }
     // What the dialog's pages hold and have not stored yet belongs to the active site (and the
     // General page's checks look into its entries): stored while it is still that site.
     if (auto* dialog = tarnwick::preference::MainDialog::shared())

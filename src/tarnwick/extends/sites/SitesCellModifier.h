@@ -1,8 +1,8 @@
 // The cell modifier of the site table: the name and the mark are edited. The marked site is
 // the active one: marking another site (or unmarking the active one, which moves the mark to
-// the site with id "1") switches the whole program to it through switchStore. While a long
-// operation (the upload) waits below the dialog, no mark changes: switching then would pull
-// the site's tables and tree from under it.
+// the site with id "1") switches the whole program to it through switchStore. A long operation
+// (the upload) that waits below the dialog is stopped first: it completes the file it is
+// sending and stops, working meanwhile from its own copy of the old site's settings.
 #pragma once
 
 #include "tarnwick/extends/preference/RowTable.h"
@@ -23,11 +23,12 @@ protected:
     const char* className() const override { return "tarnwick.extends.sites.SitesCellModifier.SitesCellModifier"; }
     const char* shortName() const override { return "SitesCellModifier"; }
     bool acceptText(const RowMap& row, const std::string& property, const std::string& newValue) override;
-    // No mark changes while an upload waits; the node the window's editors hold is stored
-    // first when dirty, and a failed store refuses the change (the active site stays).
+    // The node the window's editors hold is stored first when dirty, and a failed store
+    // refuses the change (the active site stays).
     bool beforeMarkChange(const RowMap& row) override;
     // Switches to the marked site when it is not the active one, after the open dialog's
-    // pages have stored their pending values into the active site's store.
+    // pages have stored their pending values into the active site's store; a running upload
+    // is told to stop, and the page's message says so.
     void afterMarkChange() override;
 };
 
@@ -43,8 +44,8 @@ void switchStore(const std::string& settingsFile);
 // operation are not reachable from here yet):
 // - how to refresh the content tree after its root was reloaded (nothing when unset);
 void setTreeRefresher(std::function<void()> refresh);
-// - how to ask the operation that waits below the dialog (the upload) to cancel, so that the
-//   user can switch once it has unwound (nothing when unset).
+// - how to ask the operation that waits below the dialog (the upload) to stop because the site
+//   is switched (nothing when unset).
 void setBusyOperationCanceller(std::function<void()> cancel);
 
 }  // namespace tarnwick::extends::sites
