@@ -11,6 +11,7 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/extends/sites/SitesCellModifier.h"
 #include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/utils/PageData.h"
 #include "support/ui/UiTestEnv.h"
@@ -210,6 +211,26 @@ TEST_F(PreviewWebEngine, ShowingTheTabWritesNoPageIntoAnotherSitesFolder)
               "preview refused: the output folder " + data + "html-2/ is the same folder as " + data +
                   "html-2/, the output folder of site \"Second\" (id 2); give each site its own HTML Directory");
     EXPECT_FALSE(fs::exists(data + "html-2"));
+    window->close();
+}
+
+// After a site switch nothing of the new site is selected: the old site's page must not stay
+// in view as if it were the new site's.
+TEST_F(PreviewWebEngine, ASiteSwitchEmptiesThePreview)
+{
+    tlb::IWebBrowser2* browser = previewBrowser();
+    ASSERT_NE(browser, nullptr);
+    NodePtr entry = stored(root->getChildren().at(0), "entry", "site one page");
+    click(entry);
+    window->tabFolder->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentBrowserUrl().starts_with("file://"); }, kLoadTimeoutMs))
+        << currentBrowserUrl();
+
+    exec("INSERT INTO site (name, checked) VALUES ('Second', '0')");
+    tarnwick::config::setLastSiteId("2");
+    tarnwick::extends::sites::switchStore(tarnwick::config::dataFolder() + "2.site");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentBrowserUrl() == "about:blank"; }, kLoadTimeoutMs))
+        << currentBrowserUrl();
     window->close();
 }
 

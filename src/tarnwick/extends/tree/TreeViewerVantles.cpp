@@ -291,6 +291,8 @@ void clearProperties()
 void afterSiteSwitch()
 {
     clearProperties();
+    // The page shown is the old site's; nothing of the new site is selected yet.
+    subwindow::clearPreview();
     historyClear();
     runSelectionRoad(false);
     backAction().setEnabled(canBack());
