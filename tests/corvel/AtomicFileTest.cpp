@@ -212,6 +212,16 @@ TEST(AtomicFile, AFailedCreateRemovesNothing)
     platform::io::writeFileAtomically(file.string(), "old", 0644, Durability::noFlush);
     fs::path patternNamed = file.string() + ".tmp-XXXXXX";
     writeFile(patternNamed, "someone's");
+    // A folder that is not there fails the same step. Thrown here first, it also lets the
+    // undefined-behaviour checker know the error's type before no descriptor is left (it needs
+    // one to look at an object it has not seen).
+    std::string missingStep;
+    try {
+        platform::io::writeFileAtomically((dir.path() / "gone" / "page.html").string(), "new", 0644, Durability::noFlush);
+    } catch (const AtomicWriteError& e) {
+        missingStep = e.step();
+    }
+    EXPECT_EQ(missingStep, "create");
     rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
     rlimit none = saved;
