@@ -6,7 +6,6 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
-#include "tarnwick/db/Settings.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/db/tree/TreeInsert.h"
@@ -17,7 +16,6 @@
 #include "tarnwick/ui/History.h"
 #include "tarnwick/ui/TreeSelection.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -55,17 +53,6 @@ NodePtr parentFor(NodeKind kind)
     }
     // No fall-back to the root: pages belong to a category that may hold them.
     return getSelectedNode();
-}
-
-// Once stored, a new node's order id is the highest of its siblings (it is its new row id):
-// it goes where the tree will list it after a restart, so the tree never reorders itself.
-void placeAsStored(TreeGuiNode& parent, const NodePtr& child)
-{
-    auto& list = parent.children;
-    auto at = std::find(list.begin(), list.end(), child);
-    if (at == list.end() || !db::settings().isDescending())
-        return;
-    std::rotate(list.begin(), at, at + 1);
 }
 
 }  // namespace
@@ -108,7 +95,8 @@ NodePtr createChild(const NodePtr& parent, NodeKind kind)
         child = parent->createDefaultPage();
         break;
     }
-    placeAsStored(*parent, child);
+    // Where the tree will list it after a restart, so the tree never reorders itself.
+    parent->placeChild(child);
     if (auto* viewer = contentTreeViewer()) {
         viewer->refresh(Element(parent));
         // The new node is the selection and the editors' node, so typing, Save and the next

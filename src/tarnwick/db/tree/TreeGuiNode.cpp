@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -294,17 +295,18 @@ bool TreeGuiNode::adoptChild(const NodePtr& node)
 
 void TreeGuiNode::placeChild(const NodePtr& node)
 {
-    auto number = orderNumber(*node);
     auto at = std::find(children.begin(), children.end(), node);
-    if (!number || at == children.end())
+    if (at == children.end())
         return;
     NodePtr child = node;  // the argument may be an element of the list changed below
     children.erase(at);
     bool descending = settings().isDescending();
-    // Before the first child a reload lists after it; unstored children stay last.
+    // Before the first child that a reload lists after it. A node not stored yet takes the next
+    // row id as its order id when it is, so it is listed as the newest.
+    auto listing = [](const TreeGuiNode& n) { return orderNumber(n).value_or(std::numeric_limits<long long>::max()); };
+    long long number = listing(*child);
     auto place = std::find_if(children.begin(), children.end(), [&](const NodePtr& other) {
-        auto otherNumber = orderNumber(*other);
-        return !otherNumber || listedBefore(*number, *otherNumber, descending);
+        return listedBefore(number, listing(*other), descending);
     });
     children.insert(place, child);
 }

@@ -108,8 +108,9 @@ public:
     // node, for a node already here and for a move into the node's own subtree; on a storage failure the node is left
     // where it was, in memory and in the database.
     virtual bool adoptChild(const NodePtr& node);
-    // Moves a stored child to the place among the children where a reload lists it (by its
-    // order id in the site's entry order); an unstored child stays where it is.
+    // Moves a child to the place among the children where a reload lists it (by its order id
+    // in the site's entry order); a child not stored yet goes where it is listed once stored
+    // (as the newest).
     virtual void placeChild(const NodePtr& node);
     // Drops the node object from the children (the row stays); the last child removed sets
     // the child type "3" and saves this node. Reports "removed" / "not removed".
