@@ -1,5 +1,6 @@
 #include "platform/win32/RegistryHive.h"
 
+#include "platform/io/ReadFile.h"
 #include "platform/text/Utf.h"
 #include "platform/win32/RegFile.h"
 #include "platform/win32/ReplaceFile.h"
@@ -11,11 +12,9 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 namespace platform::win32 {
 
@@ -585,16 +584,14 @@ bool setHiveFolder(const std::string& folder, std::string* error)
     NodePtr tree = newTree(kCurrentUser);
     std::error_code ec;
     if (fs::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in || in.bad()) {
+        std::optional<std::string> bytes = platform::io::readWholeFile(file);
+        if (!bytes) {
             if (error)
                 *error = file.string() + ": cannot be read";
             return false;
         }
         try {
-            importSections(*tree, parseRegText(decodeRegFile(bytes.str())));
+            importSections(*tree, parseRegText(decodeRegFile(*bytes)));
         } catch (const RegFileError& e) {
             if (error)
                 *error = file.string() + ": " + e.what();

@@ -3,6 +3,7 @@
 #include "corvel/io/Path.h"
 #include "corvel/text/Blank.h"
 #include "platform/io/AtomicFile.h"
+#include "platform/io/ReadFile.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -364,26 +363,18 @@ std::vector<fs::path> missingFiles(const fs::path& source, const fs::path& targe
     return missing;
 }
 
-std::string fileContent(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in || in.bad())
-        throw std::runtime_error("cannot read " + path.string());
-    return content.str();
-}
-
 // Writes the missing files into the existing copy, each through a temporary file beside it. A
 // file that cannot be written is tried again at the next deployment.
 void completeCopy(const fs::path& source, const fs::path& target)
 {
     for (const fs::path& relative : missingFiles(source, target)) {
         try {
+            std::optional<std::string> content = platform::io::readWholeFile(source / relative);
+            if (!content)
+                continue;
             fs::path copy = target / relative;
             fs::create_directories(copy.parent_path());
-            platform::io::writeFileAtomically(copy.string(), fileContent(source / relative), 0644,
-                                              platform::io::Durability::flushToDisk);
+            platform::io::writeFileAtomically(copy.string(), *content, 0644, platform::io::Durability::flushToDisk);
         } catch (const std::exception&) {
         }
     }

@@ -2,6 +2,7 @@
 // the two sets of dictionaries. A file or folder that cannot be read is logged with its path
 // and skipped, so a damaged program folder costs only what is damaged.
 #include "corvel/text/Blank.h"
+#include "platform/io/ReadFile.h"
 #include "tarnwick/config/Config.h"
 
 #include "tarnwick/config/Logger.h"
@@ -9,8 +10,6 @@
 #include <unicode/locid.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -32,15 +31,12 @@ std::pair<std::string, std::string> splitName(const std::string& fileName)
 
 bool readWhole(const fs::path& path, std::string& text, const char* operation)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    if (in)
-        content << in.rdbuf();
-    if (!in || in.bad()) {
+    std::optional<std::string> content = platform::io::readWholeFile(path);
+    if (!content) {
         logger().error("{} cannot read {}", operation, path.string());
         return false;
     }
-    text = content.str();
+    text = std::move(*content);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "tarnwick/upload/SyncFiles.h"
 
+#include "platform/io/ReadFile.h"
 #include "platform/store/PreferenceStore.h"
 #include "tarnwick/config/Logger.h"
 
@@ -9,8 +10,6 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -198,15 +197,12 @@ bool SyncDocument::parse(const std::string& path)
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return true;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
+    std::optional<std::string> text = platform::io::readWholeFile(path);
+    if (!text) {
         config::logger().error("parse {} catch {}", path, "the file cannot be read");
         return false;
     }
-    source_ = text.str();
+    source_ = std::move(*text);
     if (source_.empty())
         return true;
 

@@ -4,6 +4,7 @@
 #include "tarnwick/utils/PageData.h"
 
 #include "corvel/sys/win32/Process.h"
+#include "platform/io/ReadFile.h"
 #include "platform/store/PreferenceStore.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -61,19 +60,6 @@ std::string withoutTrailingSlashes(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-// The whole content of a small file; none when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return content.str();
 }
 
 // Ends the monitor's task however the scope is left.
@@ -136,7 +122,7 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
     std::string targetPath = syncTargetPath(outputFolder_);
     std::optional<std::string> recorded;
     if (fs::exists(fs::symlink_status(targetPath, ec)) && insideOutput(targetPath))
-        recorded = readWholeFile(targetPath);
+        recorded = platform::io::readWholeFile(targetPath);
     if (recorded)
         targetChanged_ = *recorded != target().text();
     else
