@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -17,9 +18,9 @@ namespace platform::io {
 
 namespace {
 
-// What a temporary file's name adds to the target's name; mkstemp fills in the X's.
+// What a temporary's name adds to the target's name; mkstemp (or mkdtemp) fills in the X's.
 const std::string temporarySuffix = ".tmp-";
-const std::string temporaryPattern = "XXXXXX";
+const std::string temporaryLetters = "XXXXXX";
 
 std::string describe(const std::string& path, const char* step)
 {
@@ -39,7 +40,7 @@ std::string describe(const std::string& path, const char* step)
 class Temporary {
 public:
     explicit Temporary(const std::string& path)
-        : name_(path + temporarySuffix + temporaryPattern), file_(::mkstemp(name_.data())), created_(file_.valid())
+        : name_(temporaryPattern(path)), file_(::mkstemp(name_.data())), created_(file_.valid())
     {
     }
     ~Temporary()
@@ -91,6 +92,18 @@ void syncFolderOf(const std::string& path)
 
 }  // namespace
 
+std::string temporaryPattern(const std::string& path) { return path + temporarySuffix + temporaryLetters; }
+
+bool isTemporaryOf(std::string_view name, std::string_view targetName)
+{
+    std::size_t prefix = targetName.size() + temporarySuffix.size();
+    if (name.size() != prefix + temporaryLetters.size() || !name.starts_with(targetName) ||
+        name.substr(targetName.size(), temporarySuffix.size()) != temporarySuffix)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 AtomicWriteError::AtomicWriteError(const std::string& path, const char* step, int error)
     : std::system_error(error, std::generic_category(), describe(path, step)), step_(step)
 {
@@ -130,19 +143,12 @@ void removeLeftoverTemporaries(const std::string& path)
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string prefix = target.filename().string() + temporarySuffix;
-    auto isLeftover = [&](const std::string& name) {
-        if (name.size() != prefix.size() + temporaryPattern.size() || name.compare(0, prefix.size(), prefix) != 0)
-            return false;
-        for (std::size_t i = prefix.size(); i < name.size(); ++i)
-            if (!std::isalnum(static_cast<unsigned char>(name[i])))
-                return false;
-        return true;
-    };
+    std::string targetName = target.filename().string();
     std::error_code ec;
     std::vector<fs::path> leftovers;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (isLeftover(it->path().filename().string()) && it->symlink_status(ec).type() == fs::file_type::regular)
+        if (isTemporaryOf(it->path().filename().string(), targetName) &&
+            it->symlink_status(ec).type() == fs::file_type::regular)
             leftovers.push_back(it->path());
     for (const fs::path& leftover : leftovers)
         fs::remove(leftover, ec);

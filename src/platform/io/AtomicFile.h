@@ -39,6 +39,13 @@ private:
 // rename. Throws AtomicWriteError on failure.
 void writeFileAtomically(const std::string& path, std::string_view content, unsigned mode, Durability durability);
 
+// The name of a temporary beside `path` before mkstemp or mkdtemp fills in its six last letters:
+// "<path>.tmp-XXXXXX". Whatever else the program writes by a rename (a folder) is named so too,
+// so that what a crash left is recognised the same way.
+std::string temporaryPattern(const std::string& path);
+// Whether a file name is that of such a temporary beside a file named `targetName`.
+bool isTemporaryOf(std::string_view name, std::string_view targetName);
+
 // Removes the temporary files that an interrupted write of `path` left behind (a crash between
 // creating and renaming one): plain files in the same folder named as writeFileAtomically names
 // them. Nothing else is touched; a file that cannot be removed is left (the next call tries

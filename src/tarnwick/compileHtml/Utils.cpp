@@ -336,9 +336,6 @@ std::string downloadFolder(const std::string& outputFolder) { return outputFolde
 
 namespace {
 
-constexpr std::string_view kCopySuffix = ".tmp-";
-constexpr std::size_t kCopyNameLetters = 6;
-
 // The files of the template's css/ folder that the copy lacks, or holds empty where the
 // template's is not, relative to both folders. `target` need not exist.
 std::vector<fs::path> missingFiles(const fs::path& source, const fs::path& target)
@@ -383,12 +380,11 @@ void completeCopy(const fs::path& source, const fs::path& target)
 // Removes the temporary folders that a deployment of `target` cut off by a kill left beside it.
 void removeLeftoverCopies(const fs::path& target)
 {
-    const std::string prefix = target.filename().string() + std::string(kCopySuffix);
+    const std::string targetName = target.filename().string();
     std::error_code ec;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
         std::error_code entryEc;
-        if (name.size() == prefix.size() + kCopyNameLetters && name.starts_with(prefix) &&
+        if (platform::io::isTemporaryOf(it->path().filename().string(), targetName) &&
             fs::is_directory(it->symlink_status(entryEc)))
             fs::remove_all(it->path(), entryEc);
     }
@@ -398,7 +394,7 @@ void removeLeftoverCopies(const fs::path& target)
 // into place once every file is there; otherwise the temporary folder goes again.
 void copyIntoPlace(const fs::path& source, const fs::path& target)
 {
-    std::string pattern = target.string() + std::string(kCopySuffix) + std::string(kCopyNameLetters, 'X');
+    std::string pattern = platform::io::temporaryPattern(target.string());
     if (!::mkdtemp(pattern.data()))
         return;
     fs::path copy(pattern);
