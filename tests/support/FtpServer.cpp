@@ -99,6 +99,9 @@ FtpServer::FtpServer(fs::path root, FtpServerOptions options) : root_(std::move(
     add("--drop-data", options_.dropData);
     add("--stall-data", options_.stallData);
     add("--silent-on", options_.silentOn);
+    add("--mute-after-data", options_.muteAfterData);
+    if (options_.readRate > 0)
+        add("--rate", {std::to_string(options_.readRate)});
     if (options_.extraAfterLogin)
         args.push_back("--extra-after-login");
     std::vector<char*> argv;

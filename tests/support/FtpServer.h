@@ -18,6 +18,10 @@ struct FtpServerOptions {
     std::vector<std::string> dropData;    // data connection reset after the first bytes
     std::vector<std::string> stallData;   // data connection no longer read
     std::vector<std::string> silentOn;    // commands that are never answered
+    std::vector<std::string> muteAfterData;  // the whole file taken, its completion never answered
+    // Bytes per second the data connections are read at, evenly, with the bytes not yet
+    // taken waiting at the client as on a slow line; 0: as fast as they come.
+    int readRate = 0;
     bool extraAfterLogin = false;         // one more reply line after 230
     // The launcher script; empty for the one in the test fixtures.
     std::filesystem::path script;

@@ -203,7 +203,9 @@ TEST(FtpClient, failedTransfersLeaveTheDialogInStep)
     ftp.storeFile("small.txt", small, {});
     ftp.close();  // the server has recorded every store once it answered QUIT
     EXPECT_EQ(readFile(root.path() / "small.txt"), readFile(small));
-    EXPECT_EQ(server.events().back(), "STOR small.txt");
+    // The stopped transfer's data connection was reset: the server did not take the part it
+    // had for the whole file.
+    EXPECT_EQ(server.events(), std::vector<std::string>{"STOR small.txt"});
 }
 
 TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
