@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -48,13 +49,15 @@ struct Site {
     }
 };
 
-// A server that never answers CWD and stops reading the data of "stalled.bin", with a file of
-// that name big enough to fill every buffer on the way.
+// A server that never answers CWD, stops reading the data of "stalled.bin" and never confirms
+// "muted.bin" after taking all of it, with a file of the first name big enough to fill every
+// buffer on the way.
 struct StallingServer {
     static FtpServerOptions options()
     {
         FtpServerOptions o;
         o.stallData = {"stalled.bin"};
+        o.muteAfterData = {"muted.bin"};
         o.silentOn = {"CWD"};
         return o;
     }
@@ -80,6 +83,40 @@ double secondsOf(const std::function<void()>& f)
     auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A slow line: a server that takes 100 kB a second needs about six seconds for 600 kB, six
+// times the short time-out.
+constexpr int kSlowRate = 100 * 1000;
+constexpr std::size_t kSlowFileSize = 600 * 1000;
+
+struct SlowServer {
+    static FtpServerOptions options()
+    {
+        FtpServerOptions o;
+        o.readRate = kSlowRate;
+        return o;
+    }
+    TempDir root{"root"};
+    FtpServer server{root.path(), options()};
+    Site site;
+    std::string file = site.local("slow.bin", kSlowFileSize);
+};
+
+// The size of a file once it has stopped growing for half a second (a slow server writes
+// every tenth of a second); gives up after 20 seconds.
+std::uintmax_t settledSize(const std::filesystem::path& path)
+{
+    std::uintmax_t size = 0;
+    int unchanged = 0;
+    for (int i = 0; i < 200 && unchanged < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::error_code ec;
+        std::uintmax_t now = std::filesystem::file_size(path, ec);
+        unchanged = !ec && now == size ? unchanged + 1 : 0;
+        size = ec ? 0 : now;
+    }
+    return size;
 }
 
 }  // namespace
@@ -225,12 +262,71 @@ TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
     s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("stalled.bin", big, {}), FtpException); });
     EXPECT_LT(s, 6.0);
 
+    // Every byte taken, and then nothing said: one time-out after the last byte, and the file
+    // does not count as sent.
+    std::string muted = stalling.site.local("muted.bin", 1024 * 1024);
+    login(ftp, server, "secret", kTimeout);
+    s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("muted.bin", muted, {}), FtpException); });
+    EXPECT_LT(s, 3.0);
+    EXPECT_FALSE(ftp.isConnected());
+    EXPECT_TRUE(readFile(root.path() / "muted.bin") == readFile(muted));
+
     FtpServerOptions mute;
     mute.silentOn = {"USER"};
     FtpServer quiet(root.path(), mute);
     FtpClient other;
     s = secondsOf([&] { EXPECT_THROW(login(other, quiet, "secret", kTimeout), FtpException); });
     EXPECT_LT(s, 3.0);
+}
+
+TEST(FtpClient, aSlowLineCarriesTheWholeFileForAsLongAsTheServerTakesIt)
+{
+    SlowServer slow;
+    FtpClient ftp;
+    login(ftp, slow.server, "secret", kTimeout);
+    std::int64_t reported = 0;
+    double s = secondsOf([&] {
+        ftp.storeFile("slow.bin", slow.file, [&](std::int64_t sent) {
+            reported = sent;
+            return true;
+        });
+    });
+    // The transfer outlasted the time-out several times over: the server cannot go faster.
+    EXPECT_GT(s, 3 * std::chrono::duration<double>(kTimeout).count());
+    EXPECT_EQ(reported, static_cast<std::int64_t>(kSlowFileSize));
+    std::string arrived = readFile(slow.root.path() / "slow.bin");
+    EXPECT_EQ(arrived.size(), kSlowFileSize);
+    EXPECT_TRUE(arrived == readFile(slow.file));
+    EXPECT_EQ(slow.server.events(), std::vector<std::string>{"STOR slow.bin"});
+    // The dialog is in step for the next command.
+    EXPECT_EQ(ftp.makeDirectory("next"), "/next");
+}
+
+TEST(FtpClient, cancelWhileTheLineStillCarriesTheFileEndsAtOnceAndTheServerHasNoFile)
+{
+    tarnwick::test::ensureCoreApp();
+    SlowServer slow;
+    FtpClient ftp;
+    const std::chrono::seconds timeout(10);
+    login(ftp, slow.server, "secret", timeout);
+    // Cancel once every byte is handed over, while the line still carries many of them: the
+    // wait for the server's confirmation ends at once, not when the line is through.
+    std::optional<std::chrono::steady_clock::time_point> pressed;
+    ftp.setInterrupt([&] { return pressed.has_value(); });
+    EXPECT_THROW(ftp.storeFile("slow.bin", slow.file,
+                               [&](std::int64_t sent) {
+                                   if (sent == static_cast<std::int64_t>(kSlowFileSize))
+                                       pressed = std::chrono::steady_clock::now();
+                                   return true;
+                               }),
+                 FtpCancelled);
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(std::chrono::steady_clock::now() - *pressed, timeout / 2);
+    EXPECT_FALSE(ftp.isConnected());
+    // The transfer was aborted: the server keeps the part it had and never takes it for the
+    // whole file.
+    EXPECT_LT(settledSize(slow.root.path() / "slow.bin"), kSlowFileSize);
+    EXPECT_EQ(slow.server.events(), std::vector<std::string>{});
 }
 
 TEST(FtpClient, argumentsCannotSmuggleACommand)

@@ -386,6 +386,31 @@ TEST_F(UploadTest, aFailedTransferLeavesNoStampAndTheWalkGoesOn)
     EXPECT_EQ(recordNames("other_sync.xml"), (std::vector<std::string>{"download"}));
 }
 
+TEST_F(UploadTest, aSlowLineDeliversAFileThatTakesManyTimeoutsAndStampsIt)
+{
+    // 600 kB at 100 kB a second: about six times the one-second time-out of the site.
+    std::string image;
+    for (int i = 0; image.size() < 600 * 1000; ++i)
+        image += fmt::format("{:08x}", i);
+    put("images/a.png", image);
+    FtpServerOptions options;
+    options.readRate = 100 * 1000;
+    startServer(options);
+    auto start = std::chrono::steady_clock::now();
+    Outcome o = run(root_);
+    // Connecting waits two time-outs for replies that never come; the image took at least
+    // three more.
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(o.connected && o.uploaded && o.finished);
+    EXPECT_EQ(o.sent, 9);
+    EXPECT_EQ(o.failed, 1);  // the linked image
+    EXPECT_EQ(events(), kFirstUpload);
+    std::string arrived = readFile(serverRoot_ / "www" / "images" / "a.png");
+    EXPECT_EQ(arrived.size(), image.size());
+    EXPECT_TRUE(arrived == image);
+    EXPECT_EQ(records("image_sync.xml").at(1), std::make_pair(std::string("images/a.png"), stampOf("images/a.png")));
+}
+
 TEST_F(UploadTest, aServerThatFallsSilentCostsOneTimeoutAndStampsNothing)
 {
     FtpServerOptions options;

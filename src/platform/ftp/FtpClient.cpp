@@ -9,7 +9,9 @@
 
 #include "platform/forms/Wait.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -117,6 +119,57 @@ std::string describe(const Poco::Exception& e)
     return e.displayText();
 }
 
+// The data connection of one store. While it is open the client's waits watch it (see
+// waitUntil). Once bytes of the file went out it is reset, never closed cleanly, unless the
+// server confirmed the whole file, so that a server never takes the part it got for the whole.
+class DataConnection {
+public:
+    DataConnection(StreamSocket socket, int& inFlight) : socket_(std::move(socket)), inFlight_(inFlight)
+    {
+        inFlight_ = socket_.impl()->sockfd();
+    }
+    ~DataConnection() { reset(); }
+    DataConnection(const DataConnection&) = delete;
+    DataConnection& operator=(const DataConnection&) = delete;
+
+    int fd() const { return socket_.impl()->sockfd(); }
+
+    // The end of the file: the server sees it once it has every byte the kernel still holds.
+    void shutdownSend()
+    {
+        try {
+            socket_.shutdownSend();
+        } catch (const Poco::Exception&) {
+        }
+    }
+    // Nothing of the file was sent, or the server confirmed all of it.
+    void close() noexcept { end(false); }
+    void reset() noexcept { end(true); }
+
+private:
+    void end(bool reset) noexcept
+    {
+        if (ended_)
+            return;
+        ended_ = true;
+        // No wait may look at the descriptor once it is closed (its number is reused).
+        inFlight_ = -1;
+        try {
+            if (reset)
+                socket_.setLinger(true, 0);
+        } catch (const Poco::Exception&) {
+        }
+        try {
+            socket_.close();
+        } catch (const Poco::Exception&) {
+        }
+    }
+
+    StreamSocket socket_;
+    int& inFlight_;
+    bool ended_ = false;
+};
+
 }  // namespace
 
 FtpClient::FtpClient()
@@ -163,7 +216,9 @@ bool FtpClient::waitFor(int fd, short events)
 bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + timeout_;
+    Clock::time_point deadline = Clock::now() + timeout_;
+    // Nothing is queued during a wait, so the count only goes down as the server takes bytes.
+    std::optional<int> unacked = unacknowledged();
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (ready(static_cast<int>(std::clamp<long long>(left, 0, kSliceMs))))
@@ -172,10 +227,26 @@ bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
         platform::forms::wait(0);
         if (interrupt_ && interrupt_())
             throw FtpCancelled("cancelled");
+        // A server taking bytes is not silent, however long the line needs for the rest (the
+        // kernel's send buffer may hold megabytes, many time-outs' worth on a slow uplink).
+        std::optional<int> now = unacknowledged();
+        if (now && unacked && *now < *unacked)
+            deadline = Clock::now() + timeout_;
+        unacked = now;
         // The events may have taken longer than the time left; what arrived meanwhile counts.
         if (Clock::now() >= deadline)
             return ready(0);
     }
+}
+
+std::optional<int> FtpClient::unacknowledged() const
+{
+    if (transferFd_ < 0)
+        return std::nullopt;
+    int bytes = 0;
+    if (::ioctl(transferFd_, SIOCOUTQ, &bytes) != 0)
+        return std::nullopt;
+    return bytes;
 }
 
 SocketAddress FtpClient::resolve(const std::string& host, Poco::UInt16 port)
@@ -440,9 +511,9 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
         throwReply(reply);
     Poco::UInt16 port = passivePort(reply);
 
-    StreamSocket data;
+    StreamSocket socket;
     try {
-        data = openSocket(SocketAddress(_pControlSocket->peerAddress().host(), port));
+        socket = openSocket(SocketAddress(_pControlSocket->peerAddress().host(), port));
     } catch (const Poco::Exception& e) {
         throw FtpException("data connection: " + describe(e));
     } catch (const FtpCancelled&) {
@@ -451,9 +522,12 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
     } catch (const FtpException& e) {
         throw FtpException(std::string("data connection: ") + e.what());
     }
+    DataConnection data(std::move(socket), transferFd_);
 
     reply = command("STOR", remoteName);
     if (reply.code != "150" && reply.code != "125") {
+        // Nothing of the file went out; a reset of the unused connection could make a server
+        // answer for a transfer that never began.
         data.close();
         throwReply(reply);
     }
@@ -468,7 +542,7 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
             std::streamsize got = in.gcount();
             if (got <= 0)
                 break;
-            sendAll(data.impl()->sockfd(), block.get(), static_cast<std::size_t>(got));
+            sendAll(data.fd(), block.get(), static_cast<std::size_t>(got));
             sent += got;
             if (progress && !progress(sent)) {
                 cancelled = true;
@@ -486,26 +560,21 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
     }
 
     if (cancelled || !failure.empty()) {
-        // Reset rather than close cleanly, so the server cannot take the part for the whole.
-        try {
-            data.setLinger(true, 0);
-        } catch (const Poco::Exception&) {
-        }
-        data.close();
+        data.reset();
         drainAfterTransfer();
         if (cancelled)
             throw FtpCancelled("transfer cancelled");
         throw FtpException(failure);
     }
 
-    try {
-        data.shutdownSend();
-    } catch (const Poco::Exception&) {
-    }
-    data.close();
+    // The kernel may still hold megabytes of the file for a slow line: the reply is awaited
+    // with the connection open, so that the server taking those bytes keeps the wait alive.
+    // A wait that fails leaves the connection to be reset on the way out.
+    data.shutdownSend();
     reply = awaitReply();
     if (reply.code != "226" && reply.code != "250")
         throwReply(reply);
+    data.close();
 }
 
 void FtpClient::drainAfterTransfer() noexcept

@@ -2,8 +2,18 @@
 // passive (PASV) data connections only, binary stores with a progress callback.
 //
 // Promises:
-// - Every wait is bounded by the time-out: the host name's lookup, the TCP connect of the
-//   control and of every data connection, every reply, every send on either connection.
+// - The time-out bounds how long the other side may stay silent, not how long a transfer
+//   takes: the host name's lookup, the TCP connect of the control and of every data
+//   connection, every reply and every send end after one time-out without progress. During
+//   a store the server taking bytes of the data connection is progress (the bytes the kernel
+//   still holds unacknowledged go down), so a slow line keeps the transfer going for as long
+//   as it carries data; a server that stops taking them, or takes them all and then says
+//   nothing, fails the store one time-out after the last byte it took (a store given up
+//   while sending waits at most one more for the reply that keeps the dialog in step).
+// - A store counts as done only when the server confirmed it (226 or 250) after taking every
+//   byte: the data connection stays open after its sending side is shut, until that reply.
+//   A store that fails or is cancelled once it began to send resets the data connection,
+//   so the server never takes the part it got for the whole file.
 // - No wait blocks the thread's events: the client waits for its sockets in short slices and
 //   dispatches the queued events between them, so a window stays answering during a
 //   transfer. The interrupt check (setInterrupt) is asked after each slice; when it says so
@@ -25,6 +35,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -93,7 +104,9 @@ public:
     // "MKD path"; the reply must be 257. Returns the folder named in the reply.
     std::string makeDirectory(const std::string& path);
     // "TYPE I", PASV, "STOR remoteName", the file's bytes in blocks of kBlockSize, then the
-    // completion reply (226 or 250). The progress callback runs after each block.
+    // completion reply (226 or 250), waited for while the server still takes the bytes the
+    // kernel holds and one time-out after that. The progress callback runs after each block
+    // (with the bytes handed to the kernel, which a slow line carries later).
     void storeFile(const std::string& remoteName, const std::string& localPath, const Progress& progress);
 
     // "QUIT" (reply 221 expected, every failure ignored), then shuts the control connection
@@ -113,8 +126,12 @@ private:
     // Waits until the socket is ready for `events` (poll flags), dispatching events between
     // short slices. False after the time-out; FtpCancelled when the interrupt check says so.
     bool waitFor(int fd, short events);
-    // The same with any readiness test that may block for the slice it is given.
+    // The same with any readiness test that may block for the slice it is given. The time-out
+    // starts again whenever the server takes bytes of the store in flight.
     bool waitUntil(const std::function<bool(int ms)>& ready);
+    // Bytes of the store in flight that the server has not acknowledged yet (queued or on the
+    // way); nothing when no store is in flight or the count cannot be read.
+    std::optional<int> unacknowledged() const;
     // The address of the host, its name looked up with events flowing.
     Poco::Net::SocketAddress resolve(const std::string& host, Poco::UInt16 port);
     int controlFd() const;
@@ -134,6 +151,9 @@ private:
     Poco::Net::StreamSocket openSocket(const Poco::Net::SocketAddress& address);
 
     std::chrono::milliseconds timeout_{10000};
+    // The data connection of the store in flight, whose progress keeps every wait alive; -1
+    // when none.
+    int transferFd_ = -1;
     Interrupt interrupt_;
     // Bytes of the control connection received but not yet read as lines.
     std::string inbox_;
