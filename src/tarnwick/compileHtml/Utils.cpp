@@ -366,7 +366,8 @@ void completeCopy(const fs::path& source, const fs::path& target)
 {
     for (const fs::path& relative : missingFiles(source, target)) {
         try {
-            std::optional<std::string> content = platform::io::readWholeFile(source / relative);
+            std::string why;
+            std::optional<std::string> content = platform::io::readWholeFile(source / relative, why);
             if (!content)
                 continue;
             fs::path copy = target / relative;
