@@ -7,6 +7,7 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/io/FileDescriptor.h"
 #include "support/LogCapture.h"
+#include "support/Watchdog.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -281,7 +283,8 @@ TEST_F(CompileSite, StickyAndAboutIdsAreReadWithoutTheirBlanks)
 
 // A damaged or hand-edited database can hold a row with the root's id (0): below the root or
 // below any other node it would be its own ancestor, and a whole-site compile would walk into
-// it for ever. The row is left out with a log line; the rest of the site compiles.
+// it for ever. The row is left out with a log line; the rest of the site compiles. Should the
+// guard go, the watchdog ends the walk (and the program) long before CTest's time-out would.
 TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
 {
     build();
@@ -309,8 +312,17 @@ TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
         fs::create_directories(outputDir());
 
         tarnwick::test::LogCapture log;
-        root = reloadTree();
-        CompileCount count = compileAll();
+        CompileCount count;
+        {
+            tarnwick::test::Watchdog watchdog(std::chrono::seconds(30),
+                                              std::string("loading and compiling a tree with a row of id 0, ") + c.name);
+            root = reloadTree();
+            count = compileAll();
+            root->findNode(true, [](const NodePtr& node) {
+                EXPECT_NE(rowId(node->record), "0");
+                return false;
+            });
+        }
         EXPECT_EQ(count.failed, 0);
         EXPECT_TRUE(log.contains("leaves out the row with id 0")) << ::testing::PrintToString(log.lines());
         for (const char* folder : {"", "news", "exact", "percent"})
@@ -318,10 +330,6 @@ TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
         if (c.missing) {
             EXPECT_EQ(page(c.missing), "") << c.missing;
         }
-        root->findNode(true, [](const NodePtr& node) {
-            EXPECT_NE(rowId(node->record), "0");
-            return false;
-        });
 
         exec("UPDATE entry_1 SET id = " + id + ", parent = " + oldParent + ", status = " + rowStatus(c.node->record) +
              " WHERE id = 0;");
