@@ -21,11 +21,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace tarnwick;
@@ -338,6 +340,61 @@ TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
 
 // A recompile of pages that did not change lists no folder: what a crashed write left beside a
 // page is looked for once per run (a folder listing per page cost a sixth of a recompile).
+// Rows whose parents lead round in a ring, a row that is its own parent the smallest, hang
+// below no node that the root reaches: each row of the ring is named in the log as the row with
+// the root's id is (id, title, parent), and the rest of the site compiles.
+TEST_F(CompileSite, RowsWhoseParentsLeadRoundInARingAreNamedAndTheRestCompiles)
+{
+    build();
+    NodePtr pagesCategory = about->parentNode();
+    const struct {
+        const char* name;
+        std::vector<std::pair<NodePtr, NodePtr>> parents;  // node, its new parent
+        std::vector<const char*> missing;                  // pages then not written
+        std::vector<const char*> written;                  // and some still written
+    } cases[] = {
+        {"an entry its own parent", {{hello, hello}}, {"hello-world"}, {"", "news", "exact", "pages"}},
+        {"a category its own parent", {{pagesCategory, pagesCategory}}, {"pages", "about-us", "pinned"},
+         {"", "news", "hello-world"}},
+        {"two categories each the other's parent",
+         {{news, pagesCategory}, {pagesCategory, news}},
+         {"news", "exact", "hello-world", "pages", "about-us"},
+         {"", "orphan"}},
+    };
+    auto exec = [](const std::string& text) {
+        corvel::database::sqlite::Cursor cursor(db::connection());
+        cursor.executeScript(text, nullptr);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string restore;
+        for (const auto& [node, parent] : c.parents) {
+            exec("UPDATE entry_1 SET parent = " + rowId(parent->record) + " WHERE id = " + rowId(node->record) + ";");
+            restore += "UPDATE entry_1 SET parent = " + getField(node->record, "parent") + " WHERE id = " +
+                       rowId(node->record) + ";";
+        }
+        fs::remove_all(outputDir());
+        fs::create_directories(outputDir());
+
+        tarnwick::test::LogCapture log;
+        root = reloadTree();
+        CompileCount count = compileAll();
+        EXPECT_EQ(count.failed, 0);
+        const std::vector<std::string> lines = log.lines();
+        for (const auto& [node, parent] : c.parents) {
+            std::string line = "error treeGetChildren leaves out the row with id " + rowId(node->record) + " (\"" +
+                               rowTitle(node->record) + "\") below the node with id " + rowId(parent->record) +
+                               ": it would be its own ancestor";
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << ::testing::PrintToString(lines);
+        }
+        for (const char* folder : c.missing)
+            EXPECT_EQ(page(folder), "") << folder;
+        for (const char* folder : c.written)
+            EXPECT_NE(page(folder), "") << folder;
+        exec(restore);
+    }
+}
+
 TEST_F(CompileSite, ARecompileOfUnchangedPagesListsNoFolder)
 {
     build();
