@@ -17,7 +17,9 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/tarnwick/tarnwick
 
-test: build
+# The benchmark programs are built too: nothing else compiles them, so an interface they
+# implement or call could change under them unseen.
+test: bench
 	bash scripts/run-tests $(BUILD)
 
 $(ASAN_BUILD)/build.ninja:

@@ -38,7 +38,8 @@ public:
     int warnings = 0;
     std::string lastWarning;
     void setMessage(const std::string&) override {}
-    void setErrorMessage(const std::string&, const std::string& text) override
+    // The uploader shows its warnings and failures with an image.
+    void setMessage(const std::string&, const std::string& text) override
     {
         ++warnings;
         lastWarning = text;

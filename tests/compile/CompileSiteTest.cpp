@@ -7,6 +7,7 @@
 #include "platform/io/AtomicFile.h"
 #include "platform/io/FileDescriptor.h"
 #include "support/LogCapture.h"
+#include "support/Watchdog.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/db/DB.h"
@@ -20,10 +21,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace tarnwick;
@@ -281,7 +285,8 @@ TEST_F(CompileSite, StickyAndAboutIdsAreReadWithoutTheirBlanks)
 
 // A damaged or hand-edited database can hold a row with the root's id (0): below the root or
 // below any other node it would be its own ancestor, and a whole-site compile would walk into
-// it for ever. The row is left out with a log line; the rest of the site compiles.
+// it for ever. The row is left out with a log line; the rest of the site compiles. Should the
+// guard go, the watchdog ends the walk (and the program) long before CTest's time-out would.
 TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
 {
     build();
@@ -309,8 +314,17 @@ TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
         fs::create_directories(outputDir());
 
         tarnwick::test::LogCapture log;
-        root = reloadTree();
-        CompileCount count = compileAll();
+        CompileCount count;
+        {
+            tarnwick::test::Watchdog watchdog(std::chrono::seconds(30),
+                                              std::string("loading and compiling a tree with a row of id 0, ") + c.name);
+            root = reloadTree();
+            count = compileAll();
+            root->findNode(true, [](const NodePtr& node) {
+                EXPECT_NE(rowId(node->record), "0");
+                return false;
+            });
+        }
         EXPECT_EQ(count.failed, 0);
         EXPECT_TRUE(log.contains("leaves out the row with id 0")) << ::testing::PrintToString(log.lines());
         for (const char* folder : {"", "news", "exact", "percent"})
@@ -318,10 +332,6 @@ TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
         if (c.missing) {
             EXPECT_EQ(page(c.missing), "") << c.missing;
         }
-        root->findNode(true, [](const NodePtr& node) {
-            EXPECT_NE(rowId(node->record), "0");
-            return false;
-        });
 
         exec("UPDATE entry_1 SET id = " + id + ", parent = " + oldParent + ", status = " + rowStatus(c.node->record) +
              " WHERE id = 0;");
@@ -330,6 +340,61 @@ TEST_F(CompileSite, ARowWithTheRootsIdIsLeftOutAndTheRestCompiles)
 
 // A recompile of pages that did not change lists no folder: what a crashed write left beside a
 // page is looked for once per run (a folder listing per page cost a sixth of a recompile).
+// Rows whose parents lead round in a ring, a row that is its own parent the smallest, hang
+// below no node that the root reaches: each row of the ring is named in the log as the row with
+// the root's id is (id, title, parent), and the rest of the site compiles.
+TEST_F(CompileSite, RowsWhoseParentsLeadRoundInARingAreNamedAndTheRestCompiles)
+{
+    build();
+    NodePtr pagesCategory = about->parentNode();
+    const struct {
+        const char* name;
+        std::vector<std::pair<NodePtr, NodePtr>> parents;  // node, its new parent
+        std::vector<const char*> missing;                  // pages then not written
+        std::vector<const char*> written;                  // and some still written
+    } cases[] = {
+        {"an entry its own parent", {{hello, hello}}, {"hello-world"}, {"", "news", "exact", "pages"}},
+        {"a category its own parent", {{pagesCategory, pagesCategory}}, {"pages", "about-us", "pinned"},
+         {"", "news", "hello-world"}},
+        {"two categories each the other's parent",
+         {{news, pagesCategory}, {pagesCategory, news}},
+         {"news", "exact", "hello-world", "pages", "about-us"},
+         {"", "orphan"}},
+    };
+    auto exec = [](const std::string& text) {
+        corvel::database::sqlite::Cursor cursor(db::connection());
+        cursor.executeScript(text, nullptr);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string restore;
+        for (const auto& [node, parent] : c.parents) {
+            exec("UPDATE entry_1 SET parent = " + rowId(parent->record) + " WHERE id = " + rowId(node->record) + ";");
+            restore += "UPDATE entry_1 SET parent = " + getField(node->record, "parent") + " WHERE id = " +
+                       rowId(node->record) + ";";
+        }
+        fs::remove_all(outputDir());
+        fs::create_directories(outputDir());
+
+        tarnwick::test::LogCapture log;
+        root = reloadTree();
+        CompileCount count = compileAll();
+        EXPECT_EQ(count.failed, 0);
+        const std::vector<std::string> lines = log.lines();
+        for (const auto& [node, parent] : c.parents) {
+            std::string line = "error treeGetChildren leaves out the row with id " + rowId(node->record) + " (\"" +
+                               rowTitle(node->record) + "\") below the node with id " + rowId(parent->record) +
+                               ": it would be its own ancestor";
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << ::testing::PrintToString(lines);
+        }
+        for (const char* folder : c.missing)
+            EXPECT_EQ(page(folder), "") << folder;
+        for (const char* folder : c.written)
+            EXPECT_NE(page(folder), "") << folder;
+        exec(restore);
+    }
+}
+
 TEST_F(CompileSite, ARecompileOfUnchangedPagesListsNoFolder)
 {
     build();

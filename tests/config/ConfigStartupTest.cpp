@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <regex>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +66,44 @@ TEST_F(ConfigStartup, FirstRunPreparesTheDataFolderAndLogsInTheFixedForm)
     std::string again = readFile(data() / "log.txt");
     EXPECT_EQ(again.substr(0, log.size()), log);
     EXPECT_NE(again.find("Info   Tarnwick - third\r\n"), std::string::npos);
+}
+
+// Titles, basenames and server replies hold whatever the user or a server put there. Each
+// entry stays one line of valid UTF-8: control characters and bytes that are no UTF-8 are
+// written escaped where the line is written, and only the entry's end is a CR LF.
+TEST_F(ConfigStartup, EachEntryIsOneLineWhateverItsTextHolds)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::string logged;
+    } cases[] = {
+        {"a title with a line break", "Two\nlines", R"(Two\nlines)"},
+        {"CR LF and a tab", "a\r\n\tb", R"(a\r\n\tb)"},
+        {"a terminal's escape sequence and DEL", "\x1b[31mred\x7f", R"(\x1B[31mred\x7F)"},
+        {"a zero byte", std::string("a\0b", 3), R"(a\x00b)"},
+        {"a C1 control (next line)", "a\xC2\x85" "b", R"(a\u0085b)"},
+        {"bytes that are no UTF-8", "\xFF\xFE", R"(\xFF\xFE)"},
+        {"a sequence cut off at the end", "caf\xC3", R"(caf\xC3)"},
+        {"an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80", R"(\xC0\xAF\xED\xA0\x80)"},
+        {"valid UTF-8 and a backslash, kept", "Grüße € \xF0\x9D\x84\x9E \\n", "Grüße € \xF0\x9D\x84\x9E \\n"},
+    };
+    cfg::initialize();
+    for (const auto& c : cases)
+        cfg::logger().error("save catch title \"{}\" refused", c.text);
+    cfg::shutdown();
+
+    std::string log = readFile(data() / "log.txt");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(log.substr(start, end - start));
+    ASSERT_EQ(lines.size(), std::size(cases)) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(std::size(cases))) << log;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::string tail = " Error  Tarnwick - save catch title \"" + cases[i].logged + "\" refused";
+        EXPECT_TRUE(lines[i].ends_with(tail)) << lines[i];
+    }
 }
 
 TEST_F(ConfigStartup, UserSettingsAreNeverOverwrittenByTheDefaults)

@@ -67,6 +67,8 @@ TEST(Dictionary, UnreadableFilesAndFoldersAreLoggedAndSkipped)
     fs::create_symlink(dir.path() / "nowhere", dir.path() / "locale" / "de-DE.properties");
     writeFile(dir.path() / "templates" / "Default" / "main.template", "<p/>");
     fs::create_symlink(dir.path() / "nowhere", dir.path() / "templates" / "Default" / "broken.template");
+    // Opens, but its read fails (as a disk error would): not a module with an empty text.
+    fs::create_symlink("/proc/self/mem", dir.path() / "templates" / "Default" / "failing.template");
 
     auto loaded = cfg::loadDictionaries(dir.str() + "/locale/", kCultures, "loadUiTexts");
     EXPECT_EQ(loaded.size(), 1u);
@@ -79,10 +81,16 @@ TEST(Dictionary, UnreadableFilesAndFoldersAreLoggedAndSkipped)
     cfg::closeLog();
 
     std::string log = readFile(dir.path() / "log.txt");
-    EXPECT_NE(log.find("loadUiTexts cannot read " + dir.str() + "/locale/de-DE.properties"), std::string::npos) << log;
+    EXPECT_NE(log.find("loadUiTexts cannot read " + dir.str() + "/locale/de-DE.properties: No such file or directory"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("loadSiteTexts cannot list " + dir.str() + "/afile/"), std::string::npos) << log;
     EXPECT_NE(log.find("loadSiteTexts cannot list " + dir.str() + "/missing/"), std::string::npos) << log;
     EXPECT_NE(log.find("loadTemplates cannot read " + dir.str() + "/templates/Default/broken.template"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("loadTemplates cannot read " + dir.str() +
+                       "/templates/Default/failing.template: Input/output error"),
               std::string::npos)
         << log;
 }

@@ -7,6 +7,7 @@
 #include "tarnwick/commands/NodeCommands.h"
 #include "tarnwick/commands/CompileCommand.h"
 #include "tarnwick/utils/PageData.h"
+#include "support/TestEnv.h"
 
 #include <filesystem>
 #include <map>
@@ -20,6 +21,13 @@ using namespace uicmd_test;
 using namespace tarnwick;
 
 namespace {
+
+// The status text of a compile that succeeded.
+bool isDone(const std::string& status)
+{
+    static const std::regex done(R"(compile HTML done\t\t \d+\.\d{4} seconds\t\t\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
+    return std::regex_match(status, done);
+}
 
 class CompileCommand : public CommandTest {
 protected:
@@ -66,7 +74,6 @@ TEST_F(CompileCommand, EachScopeWritesTheHomePageItsAncestorsAndItsSubtree)
         {"default entry", {"home", "default category", "default entry"}},
         {"", {"home", "default category", "default entry", "blog", "sub", "deep"}},
     };
-    const std::regex done(R"(compile HTML done\t\t \d+\.\d{4} seconds\t\t\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
     fs::path output = outputFolder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scope);
@@ -74,7 +81,7 @@ TEST_F(CompileCommand, EachScopeWritesTheHomePageItsAncestorsAndItsSubtree)
         commands::compileScope(*c.scope ? nodes.at(c.scope) : NodePtr());
         EXPECT_EQ(written(), c.pages);
         std::string status = window->getStatusLineManager()->getShownText();
-        EXPECT_TRUE(std::regex_match(status, done)) << status;
+        EXPECT_TRUE(isDone(status)) << status;
     }
 }
 
@@ -87,6 +94,28 @@ TEST_F(CompileCommand, APageThatFailsIsReportedAsAFailure)
     EXPECT_EQ(status->getErrorMessage().rfind("compile HTML failed: 1 pages not built\t\t ", 0), 0u)
         << status->getErrorMessage();
     EXPECT_EQ(written(), (std::set<std::string>{"home", "blog", "sub"}));
+}
+
+// The pages link style sheets that are not there: the compile reports a failure naming them,
+// after building the pages all the same, and the next compile copies them.
+TEST_F(CompileCommand, AFailedStyleSheetCopyMakesTheCompileAFailureUntilTheNextCopies)
+{
+    const fs::path css = fs::path(outputFolder()) / "css";
+    fs::remove_all(css);
+    test::writeFile(css, "a file where the style sheets' folder belongs");
+    pointAtFreeSpace();
+    compileHtmlAction().run();
+    auto* status = window->getStatusLineManager();
+    EXPECT_EQ(status->getErrorImage(), "priorityHigh.gif");
+    EXPECT_TRUE(status->getErrorMessage().starts_with(
+        "compile HTML failed: style sheets of template \"Default\" not copied: "))
+        << status->getErrorMessage();
+    EXPECT_EQ(written(), (std::set<std::string>{"home", "default category", "default entry", "blog", "sub", "deep"}));
+
+    fs::remove(css);
+    compileHtmlAction().run();
+    EXPECT_TRUE(isDone(status->getShownText())) << status->getShownText();
+    EXPECT_TRUE(fs::exists(css / "1" / "styles.css"));
 }
 
 TEST_F(CompileCommand, TheActionCompilesTheClickedNodeOrTheWholeSite)

@@ -343,10 +343,10 @@ TEST_F(SitesOutput, TwoSitesNeverUploadToOneServerFolder)
     test::FtpServer server(dir_.path() / "server");
     const int port = server.port();
     auto setServer = [](config::PreferenceStore& settings, const std::string& host, int serverPort,
-                        const std::string& path) {
+                        const std::string& path, const std::string& user = "tw") {
         settings.setValue("ftpHost", host);
         settings.setValue("ftpPort", std::to_string(serverPort));
-        settings.setValue("ftpUsername", "tw");
+        settings.setValue("ftpUsername", user);
         settings.setValue("ftpPassword", "secret");
         settings.setValue("remotePath", path);
     };
@@ -360,36 +360,47 @@ TEST_F(SitesOutput, TwoSitesNeverUploadToOneServerFolder)
 
     // Refused before connecting: the server saw nothing.
     EXPECT_EQ(dialogPageOf([] { uploadAction().run(); }), "");
-    EXPECT_EQ(error(), fmt::format("upload HTML refused: the server folder 127.0.0.1:{0}/www/ is the same folder as "
-                                   "127.0.0.1:{0}/www/, the server folder of site \"Default\" (id 1); give each "
-                                   "site its own Remote Path",
+    EXPECT_EQ(error(), fmt::format("upload HTML refused: the server folder tw@127.0.0.1:{0}/www/ is the same folder "
+                                   "as tw@127.0.0.1:{0}/www/, the server folder of site \"Default\" (id 1); give "
+                                   "each site its own Remote Path",
                                    port));
     EXPECT_TRUE(server.events().empty());
 
-    // Host without case, port, path with one trailing "/"; site 2 uploads to
-    // ftp.example.org:21/www/ against these settings of site 1.
-    setServer(*config::siteStore(), "Ftp.Example.ORG", 21, "/www/");
+    // Host without case, port, user as typed (blanks trimmed), path with one trailing "/"; site
+    // 2 uploads to ftp.example.org:21/www/ as "tw" (or as no user yet) against these settings
+    // of site 1. Two accounts of one server each have their own home as "/".
     struct Case {
         const char* host;
         int port;
+        const char* user;
         const char* path;
         const char* relation;  // null: the folders do not meet
+        const char* mine;      // site 2's user, when not "tw"
     };
     const Case cases[] = {
-        {"ftp.example.org", 0, "/www", "is the same folder as"},  // port 0 is 21
-        {"FTP.EXAMPLE.ORG", 21, "/www//", "is the same folder as"},
-        {"ftp.example.org", 21, "/www/blog", "holds"},
-        {"ftp.example.org", 21, "/", "lies inside"},
-        {"ftp.example.org", 21, "/www2", nullptr},
-        {"ftp.example.org", 2121, "/www", nullptr},
-        {"ftp.example.net", 21, "/www", nullptr},
-        {"", 21, "/www", nullptr},  // site 1 uploads nowhere
+        {"ftp.example.org", 0, "tw", "/www", "is the same folder as", nullptr},  // port 0 is 21
+        {"FTP.EXAMPLE.ORG", 21, " tw ", "/www//", "is the same folder as", nullptr},
+        {"ftp.example.org", 21, "tw", "/www/blog", "holds", nullptr},
+        {"ftp.example.org", 21, "tw", "/", "lies inside", nullptr},
+        {"ftp.example.org", 21, "tw", "/www2", nullptr, nullptr},
+        {"ftp.example.org", 2121, "tw", "/www", nullptr, nullptr},
+        {"ftp.example.net", 21, "tw", "/www", nullptr, nullptr},
+        {"", 21, "tw", "/www", nullptr, nullptr},  // site 1 uploads nowhere
+        {"ftp.example.org", 21, "other", "/www", nullptr, nullptr},
+        {"ftp.example.org", 21, "other", "/", nullptr, nullptr},
+        {"ftp.example.org", 21, "TW", "/www", nullptr, nullptr},  // another account: names as typed
+        {"ftp.example.org", 21, "", "/www", "is the same folder as", nullptr},  // site 1 names no user yet
+        {"ftp.example.org", 21, "", "/", "lies inside", nullptr},
+        {"ftp.example.org", 21, "other", "/", "lies inside", ""},  // site 2 names no user yet
+        {"ftp.example.org", 21, "other", "/www/blog", "holds", "  "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(fmt::format("{}:{}{}", c.host, c.port, c.path));
+        std::string mine = c.mine ? c.mine : "tw";
+        SCOPED_TRACE(fmt::format("'{}'@{}:{}{} against '{}'", c.user, c.host, c.port, c.path, mine));
+        setServer(*config::siteStore(), "Ftp.Example.ORG", 21, "/www/", mine);
         config::PreferenceStore first(config::firstSitePath());
         first.load();
-        setServer(first, c.host, c.port, c.path);
+        setServer(first, c.host, c.port, c.path, c.user);
         first.save();
         std::string conflict = db::sites::serverTargetConflict();
         if (!c.relation) {
@@ -399,9 +410,14 @@ TEST_F(SitesOutput, TwoSitesNeverUploadToOneServerFolder)
         std::string path = c.path;
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
-        EXPECT_EQ(conflict, fmt::format("the server folder ftp.example.org:21/www/ {} ftp.example.org:21{}, the server "
-                                        "folder of site \"Default\" (id 1); give each site its own Remote Path",
-                                        c.relation, path == "/" ? "/" : path + "/"));
+        auto account = [](std::string user) {
+            user.erase(0, user.find_first_not_of(' '));
+            user.erase(user.find_last_not_of(' ') + 1);
+            return user.empty() ? user : user + "@";
+        };
+        EXPECT_EQ(conflict, fmt::format("the server folder {}ftp.example.org:21/www/ {} {}ftp.example.org:21{}, the "
+                                        "server folder of site \"Default\" (id 1); give each site its own Remote Path",
+                                        account(mine), c.relation, account(c.user), path == "/" ? "/" : path + "/"));
     }
 }
 

@@ -29,7 +29,11 @@ void appendUtf8(std::string& out, char32_t cp)
 
 // Decodes one code point starting at text[i] and advances i; malformed sequences yield U+FFFD
 // and consume one byte.
-char32_t nextCodePoint(std::string_view text, size_t& i)
+char32_t nextCodePoint(std::string_view text, size_t& i) { return decodeUtf8(text, i).value_or(kReplacement); }
+
+}  // namespace
+
+std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i)
 {
     auto b0 = static_cast<unsigned char>(text[i]);
     if (b0 < 0x80) {
@@ -49,30 +53,28 @@ char32_t nextCodePoint(std::string_view text, size_t& i)
         cp = b0 & 0x07;
     } else {
         ++i;
-        return kReplacement;
+        return std::nullopt;
     }
     if (i + len > text.size()) {
         ++i;
-        return kReplacement;
+        return std::nullopt;
     }
     for (int k = 1; k < len; ++k) {
         auto b = static_cast<unsigned char>(text[i + k]);
         if ((b & 0xC0) != 0x80) {
             ++i;
-            return kReplacement;
+            return std::nullopt;
         }
         cp = (cp << 6) | (b & 0x3F);
     }
     static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++i;
-        return kReplacement;
+        return std::nullopt;
     }
     i += len;
     return cp;
 }
-
-}  // namespace
 
 std::string toUtf8(std::u16string_view text)
 {

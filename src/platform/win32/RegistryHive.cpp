@@ -584,10 +584,11 @@ bool setHiveFolder(const std::string& folder, std::string* error)
     NodePtr tree = newTree(kCurrentUser);
     std::error_code ec;
     if (fs::exists(file, ec)) {
-        std::optional<std::string> bytes = platform::io::readWholeFile(file);
+        std::string why;
+        std::optional<std::string> bytes = platform::io::readWholeFile(file, why);
         if (!bytes) {
             if (error)
-                *error = file.string() + ": cannot be read";
+                *error = file.string() + ": cannot be read: " + why;
             return false;
         }
         try {

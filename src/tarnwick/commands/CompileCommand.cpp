@@ -57,16 +57,19 @@ void compileCommand()
         return;
     if (db::sites::refuseSharedOutputFolder("compile HTML"))
         return;
-    // The pages link the style sheets: a copy missing or cut short is made before them.
+    // The pages link the style sheets: a copy missing or cut short is made before them. One
+    // that fails is named in the compile's report, which would otherwise replace its message.
+    std::string styleSheets;
     try {
-        compileHtml::deployAllTemplateCss();
+        styleSheets = compileHtml::deployAllTemplateCss();
     } catch (const std::exception& e) {
         config::logger().error("deployAllTemplateCss catch {}", e.what());
+        styleSheets = e.what();
     }
-    compileScope(selectedScope());
+    compileScope(selectedScope(), styleSheets);
 }
 
-void compileScope(const NodePtr& node)
+void compileScope(const NodePtr& node, const std::string& styleSheetFailure)
 {
     Clock::time_point start = Clock::now();
     compileHtml::CompileCount count;
@@ -82,11 +85,13 @@ void compileScope(const NodePtr& node)
         failure = e.what();
     }
     double seconds = secondsSince(start);
-    if (!failure.empty())
-        showStatusError(fmt::format("compile HTML failed: {}\t\t {:.4f} seconds\t\t{}", failure, seconds, now()));
-    else if (count.failed > 0)
-        showStatusError(fmt::format("compile HTML failed: {} pages not built\t\t {:.4f} seconds\t\t{}", count.failed,
-                                    seconds, now()));
+    std::string problems = !failure.empty()   ? failure
+                           : count.failed > 0 ? fmt::format("{} pages not built", count.failed)
+                                              : std::string();
+    if (!styleSheetFailure.empty())
+        problems += (problems.empty() ? "" : "; ") + styleSheetFailure;
+    if (!problems.empty())
+        showStatusError(fmt::format("compile HTML failed: {}\t\t {:.4f} seconds\t\t{}", problems, seconds, now()));
     else
         setStatus(fmt::format("compile HTML done\t\t {:.4f} seconds\t\t{}", seconds, now()));
     if (!failure.empty())

@@ -6,13 +6,17 @@
 
 #include "tarnwick/db/tree/TreeGuiNodeFwd.h"
 
+#include <string>
+
 namespace tarnwick::commands {
 
-// CompileHtmlAction.run: the site-settings check, then compileScope of selectedScope.
+// CompileHtmlAction.run: the site-settings check, the style sheets' deployment, then
+// compileScope of selectedScope.
 void compileCommand();
 // Builds and writes the home page, then: with no node every node of the site; else the node's
 // ancestors below the root from the top down, the node and, for a category, its subtree.
-// Drafts are skipped by the compiler.
-void compileScope(const db::tree::NodePtr& node);
+// Drafts are skipped by the compiler. A style-sheet deployment that failed before (its text)
+// makes the report a failure too.
+void compileScope(const db::tree::NodePtr& node, const std::string& styleSheetFailure = {});
 
 }  // namespace tarnwick::commands

@@ -1,10 +1,10 @@
 #include "tarnwick/compileHtml/Utils.h"
 
-#include "corvel/io/Path.h"
 #include "corvel/text/Blank.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/ReadFile.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/config/Logger.h"
 #include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/utils/Fields.h"
@@ -16,8 +16,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -337,7 +339,8 @@ std::string downloadFolder(const std::string& outputFolder) { return outputFolde
 namespace {
 
 // The files of the template's css/ folder that the copy lacks, or holds empty where the
-// template's is not, relative to both folders. `target` need not exist.
+// template's is not, relative to both folders. `target` need not exist. Throws when the
+// template's folder cannot be listed: a copy made from part of it would pass for whole.
 std::vector<fs::path> missingFiles(const fs::path& source, const fs::path& target)
 {
     std::vector<fs::path> missing;
@@ -357,23 +360,24 @@ std::vector<fs::path> missingFiles(const fs::path& source, const fs::path& targe
             fs::file_size(it->path(), fileEc) > 0 && !fileEc)
             missing.push_back(relative);
     }
+    if (ec)
+        throw fs::filesystem_error("cannot list the template's style sheets", source, ec);
     return missing;
 }
 
-// Writes the missing files into the existing copy, each through a temporary file beside it. A
-// file that cannot be written is tried again at the next deployment.
-void completeCopy(const fs::path& source, const fs::path& target)
+// Writes the files that `target` lacks (all of them into an empty folder), each through a
+// temporary file beside it, so that a file is either whole or missing. Throws at the first
+// file that cannot be read or written, naming it and the system's reason.
+void copyMissingFiles(const fs::path& source, const fs::path& target)
 {
     for (const fs::path& relative : missingFiles(source, target)) {
-        try {
-            std::optional<std::string> content = platform::io::readWholeFile(source / relative);
-            if (!content)
-                continue;
-            fs::path copy = target / relative;
-            fs::create_directories(copy.parent_path());
-            platform::io::writeFileAtomically(copy.string(), *content, 0644, platform::io::Durability::flushToDisk);
-        } catch (const std::exception&) {
-        }
+        std::string why;
+        std::optional<std::string> content = platform::io::readWholeFile(source / relative, why);
+        if (!content)
+            throw std::runtime_error(fmt::format("cannot read {}: {}", (source / relative).string(), why));
+        fs::path copy = target / relative;
+        fs::create_directories(copy.parent_path());
+        platform::io::writeFileAtomically(copy.string(), *content, 0644, platform::io::Durability::flushToDisk);
     }
 }
 
@@ -391,24 +395,46 @@ void removeLeftoverCopies(const fs::path& target)
 }
 
 // Copies the template's css/ folder into a new temporary folder beside `target` and renames it
-// into place once every file is there; otherwise the temporary folder goes again.
+// into place once every file is there; on any failure the temporary folder goes again and the
+// failure is thrown.
 void copyIntoPlace(const fs::path& source, const fs::path& target)
 {
     std::string pattern = platform::io::temporaryPattern(target.string());
     if (!::mkdtemp(pattern.data()))
-        return;
+        throw std::system_error(errno, std::generic_category(), "cannot make a folder beside " + target.string());
     fs::path copy(pattern);
-    std::error_code ec;
-    // mkdtemp makes the folder for its owner only; a style-sheet folder is readable like its
-    // neighbours.
-    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec, ec);
-    if (corvel::io::copyPath(source.string(), copy.string()) && missingFiles(source, copy).empty())
-        fs::rename(copy, target, ec);
-    else
-        ec = std::make_error_code(std::errc::io_error);
-    if (ec)
+    try {
+        std::error_code ec;
+        // mkdtemp makes the folder for its owner only; a style-sheet folder is readable like its
+        // neighbours.
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec, ec);
+        copyMissingFiles(source, copy);
+        fs::rename(copy, target);
+    } catch (...) {
+        std::error_code ec;
         fs::remove_all(copy, ec);
+        throw;
+    }
+}
+
+// The deployment of one template as the program runs it: skipped while the active site's
+// output folder meets another site's (the style sheets would go into that site's folder). A
+// failure is logged and shown on the status line, and its text returned; "" when none.
+std::string deployReporting(const RowMap& templateRow)
+{
+    if (!db::sites::outputFolderConflict().empty())
+        return {};
+    try {
+        deployTemplateCss(templateRow);
+        return {};
+    } catch (const std::exception& e) {
+        std::string failure =
+            fmt::format("style sheets of template \"{}\" not copied: {}", getField(templateRow, "name"), e.what());
+        config::logger().error("deployTemplateCss catch {}", failure);
+        showStatusError(failure);
+        return failure;
+    }
 }
 
 }  // namespace
@@ -421,14 +447,14 @@ void deployTemplateCss(const RowMap& templateRow)
     source.pop_back();
     fs::path parent = fs::path(target).parent_path();
     if (!fs::is_directory(parent))
-        fs::create_directories(parent);  // throws on failure, as promised
+        fs::create_directories(parent);
     removeLeftoverCopies(target);
     std::error_code ec;
     bool hasSource = fs::is_directory(source, ec);
     auto status = fs::symlink_status(target, ec);
     if (fs::exists(status)) {
         if (hasSource && fs::is_directory(status))
-            completeCopy(source, target);
+            copyMissingFiles(source, target);
         return;
     }
     if (hasSource)  // a template without style sheets: nothing to copy, tried again next time
@@ -437,16 +463,19 @@ void deployTemplateCss(const RowMap& templateRow)
 
 void installCssDeployment()
 {
-    db::templates::setCssDeployer([](const RowMap& templateRow) {
-        if (db::sites::outputFolderConflict().empty())
-            deployTemplateCss(templateRow);
-    });
+    db::templates::setCssDeployer([](const RowMap& templateRow) { deployReporting(templateRow); });
 }
 
-void deployAllTemplateCss()
+std::string deployAllTemplateCss()
 {
+    std::string failures;
     if (auto* model = db::templates::templatesGuiNode())
-        model->deployAllCss();
+        for (const auto& row : model->rows()) {
+            std::string failure = deployReporting(*row);
+            if (!failure.empty())
+                failures += (failures.empty() ? "" : "; ") + failure;
+        }
+    return failures;
 }
 
 }  // namespace tarnwick::compileHtml

@@ -259,19 +259,22 @@ std::string imagesFolder(const std::string& outputFolder);
 std::string downloadFolder(const std::string& outputFolder);
 // Copies the template's css/ folder to templateOutputCssFolder. The copy is made in a
 // temporary folder beside the target ("<id>.tmp-" and six characters, removed when a kill left
-// one) and renamed into place, so the target is either missing or whole. A whole copy is never
-// refreshed (the user may have edited it); a copy that lacks a template file, or holds it
-// empty where the template's is not (a copy cut off by an earlier version, a power cut before
-// the files reached the disk), gets those files again, each written through a temporary file;
-// the files it holds otherwise are kept. A failed copy is silent and tried again next time; a
-// failure to create output/css throws.
+// one), file by file, each file through a temporary file of its own, and renamed into place, so
+// the target is either missing or whole. A whole copy is never refreshed (the user may have
+// edited it); a copy that lacks a template file, or holds it empty where the template's is not
+// (a copy cut off by an earlier version, a power cut before the files reached the disk), gets
+// those files again; the files it holds otherwise are kept. Throws on failure (a full disk, a
+// template file that cannot be read, output/css that cannot be made), naming the file and the
+// system's reason; nothing half-copied is left in place, so the next deployment tries again.
 void deployTemplateCss(const RowMap& templateRow);
-// deployTemplateCss for every row of the template list.
-void deployAllTemplateCss();
-// Makes the deployment that the template list runs for its rows (at its construction and in
-// deployAllTemplateCss) deployTemplateCss, skipped while the active site's output folder meets
-// another site's (the style sheets would go into that site's folder). Call once at start-up,
-// before the list is made.
+// deployTemplateCss for every row of the template list, as the installed deployment runs it
+// (below). Answers the failures' texts joined by "; ", "" when every row deployed.
+std::string deployAllTemplateCss();
+// Makes the deployment that the template list runs for its rows (at its construction and when
+// a site becomes active) deployTemplateCss, skipped while the active site's output folder meets
+// another site's (the style sheets would go into that site's folder). A failure is logged at
+// Error ("deployTemplateCss catch style sheets of template "<name>" not copied: <reason>") and
+// shown as the status line's error. Call once at start-up, before the list is made.
 void installCssDeployment();
 
 }  // namespace tarnwick::compileHtml

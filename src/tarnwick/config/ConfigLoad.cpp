@@ -31,9 +31,10 @@ std::pair<std::string, std::string> splitName(const std::string& fileName)
 
 bool readWhole(const fs::path& path, std::string& text, const char* operation)
 {
-    std::optional<std::string> content = platform::io::readWholeFile(path);
+    std::string why;
+    std::optional<std::string> content = platform::io::readWholeFile(path, why);
     if (!content) {
-        logger().error("{} cannot read {}", operation, path.string());
+        logger().error("{} cannot read {}: {}", operation, path.string(), why);
         return false;
     }
     text = std::move(*content);

@@ -1,13 +1,19 @@
 #include "tarnwick/config/Logger.h"
 
+#include "platform/text/Utf.h"
+
+#include <fmt/format.h>
 #include <spdlog/details/null_mutex.h>
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/base_sink.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -82,10 +88,69 @@ private:
     int fd_ = -1;
 };
 
+// The entry's text as one line of valid UTF-8: a line break or any other control character
+// (titles, basenames and server replies carry what the user or a server put there) is written
+// as "\n", "\r", "\t", "\xHH" (C0 and DEL) or "\uHHHH" (C1), a byte that is no part of valid
+// UTF-8 as "\xHH". Other text, backslashes included, stays as it is.
+std::string oneLine(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t start = i;
+        std::optional<char32_t> cp = platform::text::decodeUtf8(text, i);
+        if (!cp)
+            out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[start]));
+        else if (*cp == '\n')
+            out += "\\n";
+        else if (*cp == '\r')
+            out += "\\r";
+        else if (*cp == '\t')
+            out += "\\t";
+        else if (*cp < 0x20 || *cp == 0x7F)
+            out += fmt::format("\\x{:02X}", static_cast<unsigned>(*cp));
+        else if (*cp >= 0x80 && *cp <= 0x9F)
+            out += fmt::format("\\u{:04X}", static_cast<unsigned>(*cp));
+        else
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+// Printable ASCII only, as most entries are: nothing to escape.
+bool isPrintableAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x7F;
+    });
+}
+
+// Hands every sink the entry as one line (oneLine), so that the log file, and whatever else
+// listens, gets one line per event.
+class OneLineLogger : public spdlog::logger {
+public:
+    using spdlog::logger::logger;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override
+    {
+        std::string_view payload(msg.payload.data(), msg.payload.size());
+        if (isPrintableAscii(payload)) {
+            spdlog::logger::sink_it_(msg);
+            return;
+        }
+        std::string line = oneLine(payload);
+        spdlog::details::log_msg copy = msg;
+        copy.payload = spdlog::string_view_t(line.data(), line.size());
+        spdlog::logger::sink_it_(copy);
+    }
+};
+
 std::shared_ptr<spdlog::logger>& instance()
 {
-    static auto log = [] {
-        auto l = std::make_shared<spdlog::logger>("Tarnwick");
+    static std::shared_ptr<spdlog::logger> log = [] {
+        auto l = std::make_shared<OneLineLogger>("Tarnwick");
         l->set_level(spdlog::level::info);
         return l;
     }();

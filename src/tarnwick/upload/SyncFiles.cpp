@@ -197,9 +197,10 @@ bool SyncDocument::parse(const std::string& path)
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return true;
-    std::optional<std::string> text = platform::io::readWholeFile(path);
+    std::string why;
+    std::optional<std::string> text = platform::io::readWholeFile(path, why);
     if (!text) {
-        config::logger().error("parse {} catch {}", path, "the file cannot be read");
+        config::logger().error("parse {} catch {}", path, why);
         return false;
     }
     source_ = std::move(*text);

@@ -121,8 +121,10 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
     // an unknown target are not trusted either.
     std::string targetPath = syncTargetPath(outputFolder_);
     std::optional<std::string> recorded;
-    if (fs::exists(fs::symlink_status(targetPath, ec)) && insideOutput(targetPath))
-        recorded = platform::io::readWholeFile(targetPath);
+    std::string why;
+    if (fs::exists(fs::symlink_status(targetPath, ec)) && insideOutput(targetPath) &&
+        !(recorded = platform::io::readWholeFile(targetPath, why)))
+        config::logger().error("Upload catch {} cannot be read: {}", targetPath, why);
     if (recorded)
         targetChanged_ = *recorded != target().text();
     else

@@ -52,9 +52,11 @@ std::optional<fs::path> resolved(const std::string& folder, std::string* why = n
 template <typename Path>
 const char* relation(const Path& mine, const Path& theirs, const std::function<bool(const Path&, const Path&)>& inside)
 {
-    return mine == theirs             ? "is the same folder as"
-           : inside(mine, theirs)     ? "lies inside"
-           : inside(theirs, mine)     ? "holds"
+    bool mineInside = inside(mine, theirs);
+    bool theirsInside = inside(theirs, mine);
+    return mineInside && theirsInside ? "is the same folder as"
+           : mineInside               ? "lies inside"
+           : theirsInside             ? "holds"
                                       : nullptr;
 }
 
@@ -78,16 +80,20 @@ std::string forOtherSites(const std::string& siteId, Visit visit)
     return {};
 }
 
-// A server folder as uploads reach it: host without case, port, remote path ending in one "/".
+// A server folder as uploads reach it: host without case, port, the account's user name as
+// typed (blanks trimmed; empty while the site names none), remote path ending in one "/".
 struct ServerFolder {
     std::string host;
     int port = 21;
+    std::string user;
     std::string path;
 
     // None when the settings name no host or no path (such a site uploads nowhere yet).
-    static std::optional<ServerFolder> of(const std::string& host, int port, const std::string& path)
+    static std::optional<ServerFolder> of(const std::string& host, int port, const std::string& user,
+                                          const std::string& path)
     {
-        ServerFolder target{corvel::text::trimmed(host), port == 0 ? 21 : port, corvel::text::trimmed(path)};
+        ServerFolder target{corvel::text::trimmed(host), port == 0 ? 21 : port, corvel::text::trimmed(user),
+                            corvel::text::trimmed(path)};
         if (target.host.empty() || target.path.empty())
             return std::nullopt;
         std::transform(target.host.begin(), target.host.end(), target.host.begin(),
@@ -98,13 +104,16 @@ struct ServerFolder {
         return target;
     }
 
-    bool operator==(const ServerFolder&) const = default;
-    std::string text() const { return fmt::format("{}:{}{}", host, port, path); }
+    std::string text() const { return fmt::format("{}{}{}:{}{}", user, user.empty() ? "" : "@", host, port, path); }
 };
 
+// Two accounts of one hosting server each see their own home as "/": their folders meet only
+// when both log in as the same user. A site that names no user yet may still get either
+// account's, so it meets both.
 bool serverWithin(const ServerFolder& inner, const ServerFolder& outer)
 {
-    return inner.host == outer.host && inner.port == outer.port && inner.path.starts_with(outer.path);
+    return inner.host == outer.host && inner.port == outer.port &&
+           (inner.user.empty() || outer.user.empty() || inner.user == outer.user) && inner.path.starts_with(outer.path);
 }
 
 std::optional<ServerFolder> serverFolderOf(const std::string& siteId)
@@ -113,7 +122,7 @@ std::optional<ServerFolder> serverFolderOf(const std::string& siteId)
         config::PreferenceStore settings(siteFilePath(siteId));
         settings.load();
         return ServerFolder::of(settings.getString("ftpHost"), settings.getInt("ftpPort"),
-                                settings.getString("remotePath"));
+                                settings.getString("ftpUsername"), settings.getString("remotePath"));
     } catch (const std::exception&) {
         // A site without a readable settings file uploads nowhere.
         return std::nullopt;
@@ -192,7 +201,7 @@ std::string serverTargetConflict()
     if (!settings)
         return {};
     std::optional<ServerFolder> mine =
-        ServerFolder::of(settings->ftpHost(), settings->ftpPort(), settings->remotePath());
+        ServerFolder::of(settings->ftpHost(), settings->ftpPort(), settings->ftpUsername(), settings->remotePath());
     if (!mine)
         return {};
     return forOtherSites(config::getLastSiteId(), [&](const std::string& id, const RowMap& row) -> std::string {

@@ -8,8 +8,10 @@
 // links followed as far as the path exists, "." and ".." removed, a trailing "/" ignored. A
 // site whose folder is its own default folder keeps it: only the site that chose a folder
 // meeting another's is refused, so an old data folder where site 2 still names site 1's html/
-// leaves site 1 working. Server folders are compared by host (case ignored), port and remote
-// path (one trailing "/"); every site with such a target is refused while another has one.
+// leaves site 1 working. Server folders are compared by host (case ignored), port, user name
+// (as typed, blanks trimmed) and remote path (one trailing "/"): two accounts of one server,
+// each path relative to its own home, never meet, and a site that names no user yet meets
+// every account. Every site with such a target is refused while another has one.
 //
 // Engine only: refusals reach the status line through the output hooks. Needs the database
 // object (the site rows) and the configuration object (the active site's settings).

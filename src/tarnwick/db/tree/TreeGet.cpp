@@ -1,5 +1,6 @@
 #include "tarnwick/db/tree/TreeGet.h"
 
+#include "corvel/text/Blank.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/Settings.h"
@@ -9,9 +10,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace tarnwick::db::tree {
 
@@ -27,6 +32,69 @@ std::unordered_set<std::string> idsUpToTheRoot(const TreeGuiNode& node)
     for (NodePtr at = node.parentNode(); at; at = at->parentNode())
         ids.insert(nodeId(*at));
     return ids;
+}
+
+// One line for every row left out of the tree because it would be its own ancestor.
+void logLeftOut(const std::string& id, const std::string& title, const std::string& parent)
+{
+    config::logger().error("treeGetChildren leaves out the row with id {} (\"{}\") below the node with id {}: "
+                           "it would be its own ancestor",
+                           id, title, parent);
+}
+
+// The rows whose parents lead round in a ring (a row its own parent being the smallest ring):
+// no walk down from the root reaches them, so they would be missing from the tree and every
+// compile without a word. Each is logged as a row with the root's id is. Only the rows that no
+// walk reaches are read, and only once per root and site, however often an empty root asks
+// for its children again.
+void logRowsInRings(const TreeGuiNode& root)
+{
+    static std::weak_ptr<const TreeGuiNode> checkedRoot;
+    static std::string checkedTable;
+    if (checkedRoot.lock().get() == &root && checkedTable == entryTable())
+        return;
+    checkedRoot = root.weak_from_this();
+    checkedTable = entryTable();
+
+    struct Row {
+        std::string parent, title;
+    };
+    std::map<std::string, Row> unreached;  // by id
+    Work work;
+    try {
+        std::string table = quoteName(entryTable());
+        std::string text = fmt::format(
+            "WITH RECURSIVE reached(id) AS (SELECT {0} FROM {1} WHERE {2} = 0 UNION SELECT {1}.{0} FROM {1} JOIN "
+            "reached ON {1}.{2} = reached.id) SELECT {0}, {2}, {3} FROM {1} WHERE {0} NOT IN (SELECT id FROM "
+            "reached) ORDER BY {0};",
+            quoteName("id"), table, quoteName("parent"), quoteName("title"));
+        for (bool row = work.run(text); row; row = work.cursor().next())
+            unreached[work.cursor().getText(0)] = {work.cursor().getText(1), corvel::text::trimmed(work.cursor().getText(2))};
+    } catch (const std::exception& e) {
+        config::logger().error("treeGetChildren catch {} {}, sql {}", e.what(), lastError(), work.sql);
+        return;
+    }
+    // Follow each row's parents among the unreached rows; a walk that comes back to a row of
+    // its own path has found a ring. Rows below a ring or below a missing parent end elsewhere.
+    enum class Seen { onPath, done };
+    std::map<std::string, Seen> seen;
+    std::set<std::string> inRing;
+    for (const auto& [id, row] : unreached) {
+        std::vector<std::string> path;
+        std::string at = id;
+        while (unreached.count(at) && !seen.count(at)) {
+            seen[at] = Seen::onPath;
+            path.push_back(at);
+            at = unreached.at(at).parent;
+        }
+        auto met = seen.find(at);
+        if (met != seen.end() && met->second == Seen::onPath)
+            inRing.insert(std::find(path.begin(), path.end(), at), path.end());
+        for (const std::string& walked : path)
+            seen[walked] = Seen::done;
+    }
+    for (const std::string& id : inRing)
+        logLeftOut(id, unreached.at(id).title, unreached.at(id).parent);
 }
 
 }  // namespace
@@ -57,9 +125,7 @@ void treeGetChildren(TreeGuiNode& node)
         for (bool row = work.run(text, {parent}); row; row = work.cursor().next()) {
             NodePtr child = TreeGuiNode::create(reader.read(work.cursor()), self);
             if (above.count(nodeId(*child))) {
-                config::logger().error("treeGetChildren leaves out the row with id {} (\"{}\") below the node with id {}: "
-                                       "it would be its own ancestor",
-                                       nodeId(*child), rowTitle(child->record), nodeId(node));
+                logLeftOut(nodeId(*child), rowTitle(child->record), nodeId(node));
                 continue;
             }
             auto at = place.find(nodeId(*child));
@@ -72,6 +138,8 @@ void treeGetChildren(TreeGuiNode& node)
         return;
     }
     node.children.insert(node.children.end(), loaded.begin(), loaded.end());
+    if (node.isRoot())
+        logRowsInRings(node);
 }
 
 std::unordered_map<std::string, int> treeGetEntries_idAA(const TreeGuiNode& category, const std::string& orderColumn,
