@@ -169,6 +169,31 @@ TEST_F(UploadCommand, AFailedLoginIsNotReportedDone)
     EXPECT_FALSE(status.empty());
 }
 
+TEST_F(UploadCommand, AfterAFailedUploadTheNextOnesProgressShowsFromItsFirstMessage)
+{
+    serve("wrong");
+    commands::uploadScope(root, shortWait);
+    auto* line = window->getStatusLineManager();
+    ASSERT_EQ(line->getShownText().rfind("upload failed: not connected", 0), 0u) << line->getShownText();
+
+    // Nothing else reports in between: the failure is still on the line when the next starts.
+    config::siteStore()->setValue("ftpPassword", "secret");
+    std::vector<ShownLine> shown;
+    commands::uploadScope(root, [&](int ms) {
+        ShownLine now{line->getShownText(), line->getMessageImage()};
+        if (shown.empty() || !(shown.back() == now))
+            shown.push_back(now);
+        shortWait(ms);
+    });
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (ShownLine{"connecting... 127.0.0.1", ""}));
+    EXPECT_EQ(shown[1], (ShownLine{"connected to 127.0.0.1", ""}));
+    EXPECT_EQ(stored("index.html"), 1);
+    const std::regex done(R"(upload HTML done\t\t \d+\.\d{4} seconds\t\t\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
+    EXPECT_TRUE(std::regex_match(line->getShownText(), done)) << line->getShownText();
+    EXPECT_EQ(line->getErrorMessage(), "");
+}
+
 TEST_F(UploadCommand, ClosingTheWindowStopsTheUploadBeforeTheWindowGoes)
 {
     serve();

@@ -94,14 +94,22 @@ void syncFolderOf(const std::string& path)
 
 std::string temporaryPattern(const std::string& path) { return path + temporarySuffix + temporaryLetters; }
 
+std::string_view temporaryTargetOf(std::string_view name)
+{
+    std::size_t added = temporarySuffix.size() + temporaryLetters.size();
+    if (name.size() <= added)
+        return {};
+    std::size_t targetSize = name.size() - added;
+    if (name.substr(targetSize, temporarySuffix.size()) != temporarySuffix ||
+        !std::all_of(name.end() - static_cast<std::ptrdiff_t>(temporaryLetters.size()), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; }))
+        return {};
+    return name.substr(0, targetSize);
+}
+
 bool isTemporaryOf(std::string_view name, std::string_view targetName)
 {
-    std::size_t prefix = targetName.size() + temporarySuffix.size();
-    if (name.size() != prefix + temporaryLetters.size() || !name.starts_with(targetName) ||
-        name.substr(targetName.size(), temporarySuffix.size()) != temporarySuffix)
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    return !targetName.empty() && temporaryTargetOf(name) == targetName;
 }
 
 AtomicWriteError::AtomicWriteError(const std::string& path, const char* step, int error)
@@ -131,6 +139,7 @@ void writeFileAtomically(const std::string& path, std::string_view content, unsi
         throw AtomicWriteError(path, "sync", errno);
     if (!file.close())
         throw AtomicWriteError(path, "close", errno);
+    crashPoint("temporary written", path);
     if (::rename(file.name().c_str(), path.c_str()) != 0)
         throw AtomicWriteError(path, "rename", errno);
     file.renamed();
@@ -140,16 +149,24 @@ void writeFileAtomically(const std::string& path, std::string_view content, unsi
 
 void removeLeftoverTemporaries(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::filesystem::path target(path);
     std::string targetName = target.filename().string();
+    removeLeftoverTemporariesIn(target.parent_path().string(),
+                                [&targetName](std::string_view name) { return name == targetName; });
+}
+
+void removeLeftoverTemporariesIn(const std::string& folder, const std::function<bool(std::string_view)>& isTarget)
+{
+    namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> leftovers;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (isTemporaryOf(it->path().filename().string(), targetName) &&
-            it->symlink_status(ec).type() == fs::file_type::regular)
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::string_view target = temporaryTargetOf(name);
+        if (!target.empty() && isTarget(target) && it->symlink_status(ec).type() == fs::file_type::regular)
             leftovers.push_back(it->path());
+    }
     for (const fs::path& leftover : leftovers)
         fs::remove(leftover, ec);
 }
@@ -171,6 +188,25 @@ void resetLeftoverSweepsForTests()
 {
     std::lock_guard lock(swept().mutex);
     swept().files.clear();
+}
+
+namespace {
+std::function<void(std::string_view, const std::string&)>& crashPointHook()
+{
+    static std::function<void(std::string_view, const std::string&)> hook;
+    return hook;
+}
+}  // namespace
+
+void crashPoint(std::string_view point, const std::string& path)
+{
+    if (const auto& hook = crashPointHook())
+        hook(point, path);
+}
+
+void setCrashPointHookForTests(std::function<void(std::string_view point, const std::string& path)> hook)
+{
+    crashPointHook() = std::move(hook);
 }
 
 }  // namespace platform::io

@@ -9,6 +9,7 @@
 // Safe to call from several threads.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -45,12 +46,18 @@ void writeFileAtomically(const std::string& path, std::string_view content, unsi
 std::string temporaryPattern(const std::string& path);
 // Whether a file name is that of such a temporary beside a file named `targetName`.
 bool isTemporaryOf(std::string_view name, std::string_view targetName);
+// The name of the file that a temporary of this name stands beside, or empty when the name is
+// not a temporary's.
+std::string_view temporaryTargetOf(std::string_view name);
 
 // Removes the temporary files that an interrupted write of `path` left behind (a crash between
 // creating and renaming one): plain files in the same folder named as writeFileAtomically names
 // them. Nothing else is touched; a file that cannot be removed is left (the next call tries
 // again). Never throws for a missing or unreadable folder.
 void removeLeftoverTemporaries(const std::string& path);
+// The same in `folder` (not below it) for every file whose name `isTarget` accepts: for a
+// start-up that clears what a crash left of files it may not write this run.
+void removeLeftoverTemporariesIn(const std::string& folder, const std::function<bool(std::string_view)>& isTarget);
 
 // removeLeftoverTemporaries, unless this run has already done it for `path` (here or in a
 // write): for a caller that keeps a file as it is and would otherwise leave what a crash left
@@ -59,5 +66,11 @@ void removeLeftoverTemporariesOnce(const std::string& path);
 
 // Forgets which files this run has cleared, as if the program had started again (for tests).
 void resetLeftoverSweepsForTests();
+
+// A point between two steps of a write that a crash there must not leave inconsistent: `point`
+// names the step just done, `path` the file concerned. Nothing happens, unless a test set a
+// hook, which may end the process there as a kill would (set it while no write runs).
+void crashPoint(std::string_view point, const std::string& path);
+void setCrashPointHookForTests(std::function<void(std::string_view point, const std::string& path)> hook);
 
 }  // namespace platform::io

@@ -26,7 +26,13 @@ void DirectoryFieldEditor::doFillIntoGrid(QWidget* parent, int numColumns)
     QObject::connect(button_, &QPushButton::clicked, hooks().context(), [this] {
         guarded("browse", [this] {
             std::string folder = changePressed();
-            if (!folder.empty())
+            if (folder.empty())
+                return;
+            // The folder chosen may be the text already there, invalid until the folder was
+            // made (in the chooser or meanwhile): checked again all the same.
+            if (folder == getStringValue())
+                refreshValidState();
+            else
                 setStringValue(folder);
         });
     });

@@ -99,15 +99,23 @@ bool TextFieldEditor::checkState()
     return result;
 }
 
-void TextFieldEditor::refreshValidState() { isValid_ = checkState(); }
+void TextFieldEditor::refreshValidState()
+{
+    // Whatever made the text valid or not (an edit, a load, a folder made while the field
+    // waited and checked again on a visit), the page hears of the flip: its OK and Apply
+    // follow the fields. The first check only finds the validity out.
+    bool oldState = isValid_;
+    bool known = validityKnown_;
+    isValid_ = checkState();
+    validityKnown_ = true;
+    if (known && isValid_ != oldState)
+        fireStateChanged(IS_VALID, oldState, isValid_);
+}
 
 void TextFieldEditor::valueChanged()
 {
     setPresentsDefaultValue(false);
-    bool oldState = isValid_;
     refreshValidState();
-    if (isValid_ != oldState)
-        fireStateChanged(IS_VALID, oldState, isValid_);
     std::string newValue = textWidget() ? controlText() : std::string();
     if (newValue != oldValue_) {
         fireValueChanged(VALUE, oldValue_, newValue);

@@ -3,9 +3,10 @@
 // in doCheckState, an error message shown on the page while the text is invalid, and the
 // validation strategy that decides when the value is checked and reported: as the user edits
 // (VALIDATE_ON_KEY_STROKE) or when the control loses the focus (VALIDATE_ON_FOCUS_LOST).
-// Validity changes only in refreshValidState; valueChanged reports IS_VALID exactly when
-// validity flips and VALUE exactly when the text differs from the text last loaded or
-// reported. Text set by the program (load, defaults, setStringValue) is no edit.
+// Validity changes only in refreshValidState, which reports IS_VALID exactly when validity
+// flips (its first check only finds it out), whatever called it (an edit, a load, the focus
+// coming back); valueChanged also reports VALUE exactly when the text differs from the text
+// last loaded or reported. Text set by the program (load, defaults, setStringValue) is no edit.
 #pragma once
 
 #include "platform/toolkit/FieldEditor.h"
@@ -76,6 +77,7 @@ protected:
     int textLimit_ = UNLIMITED;
     int validateStrategy_ = VALIDATE_ON_KEY_STROKE;
     bool isValid_ = false;
+    bool validityKnown_ = false;  // checked at least once
     bool emptyStringAllowed_ = true;
     std::string oldValue_;
     std::string errorMessage_;

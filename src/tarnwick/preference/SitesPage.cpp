@@ -9,6 +9,9 @@
 #include "tarnwick/extends/sites/SitesStructuredContentProvider.h"
 #include "tarnwick/extends/sites/SitesTableLabelProvider.h"
 
+#include <optional>
+#include <string>
+
 namespace tarnwick::preference {
 
 using platform::toolkit::TableViewer;
@@ -67,21 +70,14 @@ ManagerPage::Answer SitesPage::confirmAgain(const std::string& id, const std::st
 void SitesPage::addSite()
 {
     RowMap row{{"name", "[default name]"}, {"checked", "0"}};
-    if (!db::sites::insertNewSiteRow(row)) {
-        showMessage({"create new site failed", ""});
+    // The row, its settings path and its settings file come together or not at all: a row
+    // without its path, or a site whose file cannot be made, is no site to switch to.
+    std::optional<std::string> failure = db::sites::insertSiteWithSettings(
+        row, [&row](const std::string& path) { config::ensureSiteFile(path, getField(row, "name")); });
+    if (failure) {
+        showMessage({"create new site failed", *failure});
         return;
     }
-    std::string id = std::to_string(db::lastInsertId());
-    setField(row, "id", id);
-    std::string path = siteFilePath(id);
-    try {
-        config::ensureSiteFile(path, getField(row, "name"));
-    } catch (const std::exception& e) {
-        // The switch to the site makes the file when it is still missing then.
-        config::logger().error("addSite catch {}", e.what());
-    }
-    setField(row, "locale", path);
-    db::sites::updateNewSiteRow(id, "locale", path);
     model()->addRow(row);
     refresh();
     config::logger().info("added new site");

@@ -1,8 +1,9 @@
 // The Site Manager page: the shared site table. "New Site" adds a site named "[default name]"
 // with its own settings file (1.site without its output folder and server target, see
-// config::ensureSiteFile); "Remove Site" deletes a
-// site's row and drops its tables after two confirmations (its settings file stays). Marking a
-// site in the table switches the program to it (SitesCellModifier).
+// config::ensureSiteFile), row, path and file together or not at all (a failure is the page's
+// message); "Remove Site" deletes a site's row and drops its tables after two confirmations
+// (its settings file stays). Marking a site in the table switches the program to it
+// (SitesCellModifier).
 #pragma once
 
 #include "tarnwick/preference/ManagerPage.h"

@@ -1,13 +1,18 @@
 #include "tarnwick/ui/Startup.h"
 
+#include "platform/io/AtomicFile.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/win32/RegistryHive.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/utils/Nodes.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace tarnwick::ui {
 
@@ -28,6 +33,18 @@ std::string withDataFolder(const std::string& reason)
 }
 
 }  // namespace
+
+void removeDataFolderLeftovers()
+{
+    const std::string global = std::filesystem::path(config::globalConfigPath()).filename().string();
+    platform::io::removeLeftoverTemporariesIn(config::dataFolder(), [&global](std::string_view name) {
+        constexpr std::string_view siteSuffix = ".site";
+        if (name == global || name == platform::win32::kUserHiveFileName)
+            return true;
+        return name.ends_with(siteSuffix) &&
+               isValidSiteId(std::string(name.substr(0, name.size() - siteSuffix.size())));
+    });
+}
 
 void reportStartupFailure(const std::string& message)
 {
@@ -63,6 +80,7 @@ bool startConfiguration()
         config::shutdown();
         return false;
     }
+    removeDataFolderLeftovers();
     return true;
 }
 

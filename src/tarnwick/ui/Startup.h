@@ -12,9 +12,15 @@
 namespace tarnwick::ui {
 
 // config::initialize, and the check that it made the configuration object. Returns true when
-// the program can go on; false after reporting the failure (the log, when it was opened, is
-// closed again).
+// the program can go on (and has cleared removeDataFolderLeftovers); false after reporting the
+// failure (the log, when it was opened, is closed again).
 bool startConfiguration();
+
+// Removes the temporary files that a kill left in the data folder while one of its own files
+// was being replaced: a site's settings (<id>.site), Global.config, the registry file. A
+// site's settings may be written by no later run (a site never made active), so their
+// leftovers are not left to the next write.
+void removeDataFolderLeftovers();
 
 // Writes `message` to the standard output and shows it in an error box where a display can be
 // reached, making the application object for it when none exists yet (and disposing it again).

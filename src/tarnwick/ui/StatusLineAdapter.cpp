@@ -8,10 +8,13 @@ using Line = platform::toolkit::StatusLineManager;
 
 StatusLineAdapter::StatusLineAdapter(Line& line) : line_(line), monitor_(line) {}
 
-void StatusLineAdapter::setMessage(const std::string& text) { line_.setMessage(text); }
+void StatusLineAdapter::setMessage(const std::string& text) { setMessage(std::string(), text); }
 
 void StatusLineAdapter::setMessage(const std::string& image, const std::string& text)
 {
+    // An error left by an earlier command (a failed upload among them) would hide every
+    // message of this operation until its end.
+    line_.setErrorMessage({}, {});
     line_.setMessage(image, text);
 }
 

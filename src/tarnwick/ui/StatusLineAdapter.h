@@ -1,7 +1,8 @@
 // The window's status line as the engine sees it: the uploader reports its messages (warnings
 // with an image) and progress through the engine's StatusLine, and this adapter passes them to
-// the toolkit's status line, so the toolkit need not know the engine. It holds the line by reference: it lives no
-// longer than the operation it serves.
+// the toolkit's status line, so the toolkit need not know the engine. Each message replaces an
+// error message left on the line, as the window's own status reports do. It holds the line by
+// reference: it lives no longer than the operation it serves.
 #pragma once
 
 #include "tarnwick/engine/ProgressMonitor.h"

@@ -6,10 +6,13 @@
 #include "tarnwick/db/RowListModel.h"
 
 #include "corvel/database/sqlite/Extra.h"
+#include "platform/io/AtomicFile.h"
+#include "tarnwick/utils/Nodes.h"
 
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace tarnwick::db::sites {
@@ -64,6 +67,40 @@ bool updateNewSiteRow(const std::string& id, const std::string& column, const st
     } catch (const std::exception& e) {
         logger().error("updateNewSiteRow catch {}, {}, sql: {} ", e.what(), lastError(), work.sql);
         return false;
+    }
+}
+
+std::optional<std::string> insertSiteWithSettings(RowMap& row,
+                                                  const std::function<void(const std::string& path)>& makeSettings)
+{
+    namespace fs = std::filesystem;
+    Work work;
+    std::string path;
+    bool madeHere = false;
+    try {
+        work.begin();
+        if (!insertRow(work, siteTable(), siteColumns, row, true))
+            throw std::runtime_error("no site row was inserted");
+        std::string id = std::to_string(lastInsertId());
+        path = siteFilePath(id);
+        platform::io::crashPoint("site row inserted", path);
+        if (!updateCell(work, siteTable(), siteColumns, id, "locale", path))
+            throw std::runtime_error("the new site row " + id + " is gone");
+        std::error_code ec;
+        madeHere = !fs::exists(fs::symlink_status(path, ec));
+        makeSettings(path);
+        platform::io::crashPoint("site settings written", path);
+        work.commit();
+        setField(row, "id", id);
+        setField(row, "locale", path);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        logger().error("insertSiteWithSettings catch {}, {}, sql: {}", e.what(), lastError(), work.sql);
+        if (madeHere) {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+        return std::string(e.what());
     }
 }
 

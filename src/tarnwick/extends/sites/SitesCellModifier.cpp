@@ -16,6 +16,7 @@
 #include "tarnwick/preference/SitesPage.h"
 
 #include <exception>
+#include <optional>
 
 namespace tarnwick::extends::sites {
 
@@ -85,12 +86,9 @@ void SitesCellModifier::afterMarkChange()
     // An upload waiting below the dialog completes the file it is sending and stops; it works
     // from its own copy of the old site's settings, so the switch need not wait for it.
     MainWindow* window = mainWindow();
-    if (window && window->isBusy()) {
-        if (g_busyCanceller)
-            g_busyCanceller();
-        showMessage({"site switched to", displayName(*marked) + ";",
-                     "the running upload stops after the file it is sending"});
-    }
+    const bool uploading = window && window->isBusy();
+    if (uploading && g_busyCanceller)
+        g_busyCanceller();
     // What the dialog's pages hold and have not stored yet belongs to the active site (and the
     // General page's checks look into its entries): stored while it is still that site.
     if (auto* dialog = tarnwick::preference::MainDialog::shared())
@@ -98,10 +96,21 @@ void SitesCellModifier::afterMarkChange()
     config::setLastSiteId(id);
     // The settings file of a site is the one the start-up reads for it (not a path from the
     // table, which may come from another machine).
-    switchStore(siteFilePath(id));
+    std::string settingsFile = siteFilePath(id);
+    // Told once the switch has run: a switch that failed is never announced as done.
+    const std::string uploadNote = uploading ? "; the running upload stops after the file it is sending" : "";
+    if (std::optional<std::string> failure = switchStore(settingsFile)) {
+        showMessage({"site switch to", displayName(*marked), "failed:", *failure + uploadNote});
+        return;
+    }
+    // A row that an earlier version left without its settings path gets it now.
+    if (getField(*marked, "locale").empty() && updateCell(id, "locale", settingsFile))
+        setField(*marked, "locale", settingsFile);
+    if (uploading)
+        showMessage({"site switched to", displayName(*marked) + uploadNote});
 }
 
-void switchStore(const std::string& settingsFile)
+std::optional<std::string> switchStore(const std::string& settingsFile)
 {
     try {
         // A new site starts with its name from the site table, not with site 1's.
@@ -138,7 +147,9 @@ void switchStore(const std::string& settingsFile)
             templates->deployAllCss();
     } catch (const std::exception& e) {
         config::logger().error("switchStore catch {}", e.what());
+        return std::string(e.what());
     }
+    return std::nullopt;
 }
 
 }  // namespace tarnwick::extends::sites

@@ -8,6 +8,7 @@
 #include "tarnwick/extends/preference/RowTable.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tarnwick::extends::sites {
@@ -28,7 +29,8 @@ protected:
     bool beforeMarkChange(const RowMap& row) override;
     // Switches to the marked site when it is not the active one, after the open dialog's
     // pages have stored their pending values into the active site's store; a running upload
-    // is told to stop, and the page's message says so.
+    // is told to stop. Once the switch has run, the page's message says that it happened (and
+    // that the upload stops), or that it failed and why.
     void afterMarkChange() override;
 };
 
@@ -37,8 +39,9 @@ protected:
 // General page store its values, writes both stores, loads the new store and hands it to the
 // open dialog, which reloads its pages and shows the new name, creates the site's tables when
 // missing, reloads the template and author lists, reloads the root's children and refreshes
-// the content tree. A failure is logged ("switchStore catch ...") and skips the rest.
-void switchStore(const std::string& settingsFile);
+// the content tree. A failure is logged ("switchStore catch ...") and skips the rest; its
+// reason is returned (none when the switch ran to its end).
+std::optional<std::string> switchStore(const std::string& settingsFile);
 
 // HOOKS until the main window wires them (the content-tree viewer and a cancel of its busy
 // operation are not reachable from here yet):
