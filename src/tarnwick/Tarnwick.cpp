@@ -28,6 +28,7 @@
 #include "tarnwick/preference/Pages.h"
 #include "tarnwick/subwindow/CompositePreview.h"
 #include "tarnwick/ui/ImageManager.h"
+#include "tarnwick/ui/Startup.h"
 #include "tarnwick/ui/TreeSelection.h"
 
 #include <QApplication>
@@ -452,8 +453,7 @@ int main(int argc, char** argv)
             window = std::make_unique<MainWindow>();
         } catch (const db::DatabaseOpenError& e) {
             // Without its content the program cannot go on; say so before it ends.
-            using namespace platform::toolkit;
-            openMessageBox(nullptr, IconError | ButtonOk, "error", e.what());
+            ui::reportStartupFailure(ui::startupFailureMessage(e.what()));
             throw;
         }
         window->run();

@@ -180,7 +180,8 @@ std::string windowTitle();
 
 // The program's entry, after the configuration's start-up: creates the display and the main
 // window and runs it. Returns 0 once the window has closed; a failure (the database cannot be
-// opened, or any other exception) is logged as "main catch ..." and returns 1.
+// opened, or any other exception) is logged as "main catch ..." and returns 1. A database that
+// cannot be opened is reported as a start-up failure first (ui::reportStartupFailure).
 int main(int argc, char** argv);
 
 }  // namespace tarnwick

@@ -24,6 +24,13 @@ BrowserWindow::BrowserWindow(QWebEngineProfile* profile)
     guard_ = new FileAccessGuard(page_, page_);
     page_->setUrlRequestInterceptor(guard_);
     view_->setPage(page_);
+    // The view's render widget is made when its page is first set up. Made inside a window that
+    // is already on screen, it changes the kind of surface that window needs (GPU-composited
+    // where OpenGL is available), and Qt then replaces the window's native window: the window
+    // flickers and, with no window manager, is raised over its open dialogs. Stopping (nothing
+    // is loading, so nothing changes) sets the page up now, so that a window this one is placed
+    // in before it is first shown is made with the right surface from the start.
+    page_->triggerAction(QWebEnginePage::Stop);
 
     menuBar_ = new QMenuBar(this);
     QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));

@@ -4,6 +4,10 @@
 // a site's folder reports the address of its file, see FileAccessGuard), whether
 // the document asked for has finished loading, and whether the page's process still runs.
 // Deleted when the user closes it; the browser object holds it weakly.
+//
+// Its view holds its render widget from construction on (the page is set up, nothing is
+// loaded): a window it is placed in before that window is first shown is made with the surface
+// the page's rendering needs and keeps its native window when pages load later.
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 #include "tarnwick/config/Config.h"
 
 #include "corvel/sys/win32/SpecPath.h"
+#include "corvel/sys/win32/Wrapper.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/config/Secret.h"
 #include "tarnwick/db/sites/SitesTable.h"
@@ -83,16 +84,21 @@ void checkLastSiteId()
 
 void initDataFolder()
 {
-    std::string appData = corvel::sys::win32::appDataPath();
-    if (appData.empty())
-        throw std::runtime_error("the application-data folder is not available");
     // The data folder is named after the folder that holds the program file, so copies of the
     // program in differently named folders keep separate data.
     fs::path exe = corvel::sys::win32::exePath();
     std::string programName = exe.parent_path().filename().string();
     if (programName.empty())
         programName = "tarnwick";
-    state().dataFolder = appData + "/Quenfold/" + programName + "/";
+    auto dataFolderIn = [&](const std::string& appData) { return appData + "/Quenfold/" + programName + "/"; };
+    std::string appData = corvel::sys::win32::appDataPath();
+    if (appData.empty()) {
+        // The folder it would have been, so that the failure can name it.
+        std::string tried = corvel::sys::win32::specialFolderName(corvel::sys::win32::CSIDL_APPDATA);
+        state().dataFolder = tried.empty() ? std::string() : dataFolderIn(tried);
+        throw std::runtime_error("the application-data folder is not available");
+    }
+    state().dataFolder = dataFolderIn(appData);
 
     std::error_code ec;
     // Site 1's output folder marks the first-run preparation as done.

@@ -27,6 +27,8 @@ using Dictionary = std::map<std::string, std::string>;
 void initialize();
 // Computes the data folder; on the first run (no html/ in it) creates it with html/ and copies
 // the program folder's 1.site and Global.config, each only where the target is missing.
+// Throws when the folder cannot be had; dataFolder() then names the folder it tried (empty only
+// when no folder could be named at all).
 void initDataFolder();
 // Shut-down: writes both stores (site store first) and closes the log.
 void shutdown();

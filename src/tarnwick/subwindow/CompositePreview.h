@@ -17,7 +17,9 @@
 namespace tarnwick::subwindow {
 
 // Makes the browser, strips it of its bars and places its window into mainWindow()'s
-// previewPane. Logs and leaves the preview empty when no browser can be made.
+// previewPane. Logs and leaves the preview empty when no browser can be made. Called while the
+// window builds its contents, before its shell is first shown: placed then, the browser never
+// makes the shell's native window be replaced (see BrowserWindow).
 void createPreviewBrowser();
 // Show handler of previewPane: fits the browser to the pane, builds and writes the selected
 // node's page and shows its file; without one the preview is emptied and the status line

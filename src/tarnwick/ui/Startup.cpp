@@ -26,13 +26,21 @@ bool displayReachable()
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-std::string withDataFolder(const std::string& reason)
+// The offscreen and minimal platforms show nothing: a box there waits for an answer that
+// nobody can give, and the program would never end.
+bool aPersonCanAnswer()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+std::string startupFailureMessage(const std::string& reason)
 {
     std::string folder = config::dataFolder();
     return "Tarnwick cannot start.\n\n" + reason + "\n\nData folder: " + (folder.empty() ? "(none)" : folder);
 }
-
-}  // namespace
 
 void removeDataFolderLeftovers()
 {
@@ -59,6 +67,8 @@ void reportStartupFailure(const std::string& message)
         std::unique_ptr<QApplication> made;
         if (!QCoreApplication::instance())
             made = std::make_unique<QApplication>(argc, argv);
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !aPersonCanAnswer())
+            return;
         platform::toolkit::openMessageBox(nullptr, platform::toolkit::IconError | platform::toolkit::ButtonOk,
                                           "Tarnwick", message);
     } catch (const std::exception& e) {
@@ -71,12 +81,12 @@ bool startConfiguration()
     try {
         config::initialize();
     } catch (const std::exception& e) {
-        reportStartupFailure(withDataFolder(e.what()));
+        reportStartupFailure(startupFailureMessage(e.what()));
         return false;
     }
     if (!config::config()) {
-        reportStartupFailure(withDataFolder("Its settings could not be loaded; the reason is in " +
-                                            config::logFilePath() + "."));
+        reportStartupFailure(startupFailureMessage("Its settings could not be loaded; the reason is in " +
+                                                   config::logFilePath() + "."));
         config::shutdown();
         return false;
     }

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace corvel::sys::win32 {
 
-std::string specialFolderPath(int folderId)
+std::string specialFolderName(int folderId)
 {
     if (folderId != CSIDL_APPDATA)
         return {};
@@ -27,14 +27,22 @@ std::string specialFolderPath(int folderId)
             return {};
         folder = fs::path(home) / ".local" / "share";
     }
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec))
-        return {};
     std::string s = folder.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
     return s;
+}
+
+std::string specialFolderPath(int folderId)
+{
+    std::string folder = specialFolderName(folderId);
+    if (folder.empty())
+        return {};
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec))
+        return {};
+    return folder;
 }
 
 std::string moduleFileName(const void*)

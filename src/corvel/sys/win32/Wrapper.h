@@ -13,6 +13,9 @@ constexpr int CSIDL_APPDATA = 26;
 // The folder for the id, created when missing; the empty text when unknown or not creatable.
 // CSIDL_APPDATA is $XDG_DATA_HOME when that is an absolute path, else ~/.local/share.
 std::string specialFolderPath(int folderId);
+// The folder that specialFolderPath tries for the id, whether or not it exists or can be made
+// (to name it when it cannot); the empty text when the id is unknown or there is no home folder.
+std::string specialFolderName(int folderId);
 
 // The full path of the running program file (no length limit).
 std::string moduleFileName(const void* module = nullptr);
