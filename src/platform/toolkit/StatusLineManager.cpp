@@ -48,6 +48,13 @@ void StatusLineManager::setMessage(const std::string& image, const std::string& 
     showMessage();
 }
 
+void StatusLineManager::replaceMessage(const std::string& image, const std::string& text)
+{
+    errorMessage_.clear();
+    errorImage_.clear();
+    setMessage(image, text);
+}
+
 void StatusLineManager::setErrorMessage(const std::string& image, const std::string& text)
 {
     errorMessage_ = text;

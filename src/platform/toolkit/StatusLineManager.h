@@ -64,6 +64,9 @@ public:
     // An empty text clears the error message; the message shows again. `image` is a file name
     // of the image registry (empty for none).
     void setErrorMessage(const std::string& image, const std::string& text);
+    // A new report of the program's own: its message replaces the one before and an error left
+    // by an earlier command, which would otherwise hide it and every later message.
+    void replaceMessage(const std::string& image, const std::string& text);
     ProgressMonitor& getProgressMonitor() { return monitor_; }
 
     const std::string& getMessage() const { return message_; }

@@ -14,8 +14,7 @@ void StatusLineAdapter::setMessage(const std::string& image, const std::string& 
 {
     // An error left by an earlier command (a failed upload among them) would hide every
     // message of this operation until its end.
-    line_.setErrorMessage({}, {});
-    line_.setMessage(image, text);
+    line_.replaceMessage(image, text);
 }
 
 void StatusLineAdapter::Monitor::beginTask(const std::string& name, int totalWork)
