@@ -5,6 +5,7 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/extends/sites/SitesCellModifier.h"
+#include "tarnwick/preference/GeneralPage.h"
 #include "tarnwick/preference/SitesPage.h"
 
 #include <filesystem>
@@ -62,4 +63,34 @@ TEST_F(PreferenceTest, ASiteSwitchThatFailsSaysWhyAndOneThatRanIsAnnouncedAfterw
     EXPECT_EQ(cfg::siteStore()->fileName(), siteFilePath("2"));
     EXPECT_EQ(scalar("SELECT locale FROM site WHERE id = 2"), siteFilePath("2"));
     EXPECT_EQ(tarnwick::getField(*second, "locale"), siteFilePath("2"));
+}
+
+TEST_F(PreferenceTest, ASwitchWhoseOldSettingsCannotBeWrittenFailsAndKeepsTheirValues)
+{
+    openDialog("SitesPage");
+    page<SitesPage>()->getAddButton()->click();  // site 2 with its own settings file
+    auto& sites = *page<SitesPage>()->getViewer();
+    ASSERT_TRUE(fs::exists(siteFilePath("2")));
+    ASSERT_TRUE(dialog_->showPage(window_->preferenceManager->find("GeneralPage")));
+    type(page<tarnwick::preference::GeneralPage>()->siteName->getTextControl(), "Typed Before The Switch");
+    ASSERT_TRUE(dialog_->showPage(window_->preferenceManager->find("SitesPage")));
+
+    // 1.site cannot be replaced: a folder stands in its place.
+    const std::string first = cfg::siteStorePath();
+    fs::remove(first);
+    fs::create_directories(first + "/held");
+    sites.editElement(rowWithId(sites, "2"), columnOf(sites, "checked"));
+    EXPECT_EQ(dialog_->getMessageText().rfind("site switch to [default name] failed: ", 0), 0u)
+        << dialog_->getMessageText();
+    EXPECT_EQ(cfg::siteStore()->fileName(), first);  // still site 1, with what was typed
+    EXPECT_EQ(cfg::siteStore()->getString("siteName"), "Typed Before The Switch");
+
+    // Once the file can be written, the switch runs and site 1 keeps the typed name.
+    fs::remove_all(first);
+    sites.editElement(rowWithId(sites, "1"), columnOf(sites, "checked"));
+    sites.editElement(rowWithId(sites, "2"), columnOf(sites, "checked"));
+    EXPECT_EQ(cfg::siteStore()->fileName(), siteFilePath("2"));
+    cfg::PreferenceStore reread(first);
+    reread.load();
+    EXPECT_EQ(reread.getString("siteName"), "Typed Before The Switch");
 }

@@ -118,8 +118,12 @@ std::optional<std::string> switchStore(const std::string& settingsFile)
         config::ensureSiteFile(settingsFile, sites ? sites->checkedName() : std::string());
         if (auto* general = tarnwick::preference::GeneralPage::current())
             general->performOk();
-        if (auto* c = config::config())
-            c->saveStores();
+        // The old site's values reach its file before its store is replaced: one that cannot be
+        // written fails the switch, and its values stay in memory for the next save instead of
+        // going with the store.
+        if (auto old = config::siteStore())
+            old->save();
+        config::globalStore().save();
         auto store = config::makeSiteStore(settingsFile);
         store->load();
         // The site's output folder is there before any page of the dialog checks it.
