@@ -204,12 +204,8 @@ StatusLineManager* MainWindow::getStatusLineManager() const { return Application
 
 void MainWindow::setStatus(const std::string& text)
 {
-    if (auto* statusLine = getStatusLineManager()) {
-        // A new report replaces an earlier error too, or the error would hide every later
-        // message.
-        statusLine->setErrorMessage({}, {});
-        statusLine->setMessage(text);
-    }
+    if (auto* statusLine = getStatusLineManager())
+        statusLine->replaceMessage({}, text);
 }
 
 void MainWindow::showStatusError(const std::string& message)
@@ -255,6 +251,18 @@ void MainWindow::configureShell(QMainWindow& shell)
     shell.setWindowIcon(icons);
     if (QScreen* screen = shell.screen() ? shell.screen() : QGuiApplication::primaryScreen())
         shell.resize(screen->availableGeometry().size());
+    // The work area is the size of the whole window, frame included; Qt sizes the inside. A
+    // window manager's frame is known only once the window is on screen: the inside then gives
+    // up the frame's room, once, so that the status line stays within the work area.
+    QMainWindow* window = &shell;
+    auto fitted = std::make_shared<bool>(false);
+    platform::toolkit::addListener(window, QEvent::Move, [window, fitted](QEvent&) {
+        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        if (*fitted || (frame.width() <= 0 && frame.height() <= 0) || !window->screen())
+            return;
+        *fitted = true;
+        window->resize(window->screen()->availableGeometry().size() - frame);
+    });
 }
 
 QWidget* MainWindow::createContents(QWidget* parent)

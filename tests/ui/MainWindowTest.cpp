@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -118,7 +120,13 @@ TEST_F(MainWindowTest, ShellTabsAndSashes)
     EXPECT_EQ(shell->windowTitle().toStdString(), tarnwick::windowTitle());
     EXPECT_NE(tarnwick::windowTitle().find("  By "), std::string::npos);
     EXPECT_EQ(shell->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
-    EXPECT_EQ(shell->size(), shell->screen()->availableGeometry().size());
+    // The whole window, frame included, fills the work area; a window manager's frame is known
+    // once the window is on screen, and the inside then gives up its room.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell));
+    const QSize workArea = shell->screen()->availableGeometry().size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->frameGeometry().size() == workArea; }, 5000))
+        << "frame " << shell->frameGeometry().width() << "x" << shell->frameGeometry().height() << ", inside "
+        << shell->width() << "x" << shell->height();
 
     ASSERT_TRUE(window.tabFolder);
     ASSERT_EQ(window.tabFolder->count(), 3);
