@@ -95,7 +95,10 @@ TEST_F(DbTest, AuthorAndTemplateModelsFollowTheActiveSite)
 {
     EXPECT_FALSE(authorsLoaded());
     std::vector<std::string> deployed;
-    setCssDeployer([&](const RowMap& row) { deployed.push_back(rowName(row)); });
+    setCssDeployer([&](const RowMap& row) {
+        deployed.push_back(rowName(row));
+        return std::string();
+    });
     AuthorsGuiNode authors(getAuthors());
     TemplatesGuiNode templates(getTemplates());
     EXPECT_TRUE(authorsLoaded());

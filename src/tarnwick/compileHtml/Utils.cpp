@@ -463,19 +463,13 @@ void deployTemplateCss(const RowMap& templateRow)
 
 void installCssDeployment()
 {
-    db::templates::setCssDeployer([](const RowMap& templateRow) { deployReporting(templateRow); });
+    db::templates::setCssDeployer(deployReporting);
 }
 
 std::string deployAllTemplateCss()
 {
-    std::string failures;
-    if (auto* model = db::templates::templatesGuiNode())
-        for (const auto& row : model->rows()) {
-            std::string failure = deployReporting(*row);
-            if (!failure.empty())
-                failures += (failures.empty() ? "" : "; ") + failure;
-        }
-    return failures;
+    auto* model = db::templates::templatesGuiNode();
+    return model ? model->deployAllCss() : std::string();
 }
 
 }  // namespace tarnwick::compileHtml

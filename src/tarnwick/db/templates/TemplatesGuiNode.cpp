@@ -32,12 +32,17 @@ TemplatesGuiNode::~TemplatesGuiNode()
 
 void TemplatesGuiNode::reload() { replaceRows(getTemplates()); }
 
-void TemplatesGuiNode::deployAllCss()
+std::string TemplatesGuiNode::deployAllCss()
 {
+    std::string failures;
     if (!deployerSlot())
-        return;
-    for (const auto& row : rows())
-        deployerSlot()(*row);
+        return failures;
+    for (const auto& row : rows()) {
+        std::string failure = deployerSlot()(*row);
+        if (!failure.empty())
+            failures += (failures.empty() ? "" : "; ") + failure;
+    }
+    return failures;
 }
 
 RowMap TemplatesGuiNode::idToName() const { return idTo("name"); }

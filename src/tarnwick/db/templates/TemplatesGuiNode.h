@@ -8,8 +8,9 @@
 
 namespace tarnwick::db::templates {
 
-// Copies one template's style sheets into the output folder when they are not there yet.
-using CssDeployer = std::function<void(const RowMap& templateRow)>;
+// Copies one template's style sheets into the output folder when they are not there yet;
+// answers the text of a failure ("" when none).
+using CssDeployer = std::function<std::string(const RowMap& templateRow)>;
 // Installs the style-sheet deployment that deployAllCss runs for each row (the page
 // compiler's); with none installed deployAllCss does nothing.
 void setCssDeployer(CssDeployer deployer);
@@ -22,8 +23,9 @@ public:
 
     // The rows read afresh from the active site's table.
     virtual void reload();
-    // The style-sheet deployment for every row, in order.
-    virtual void deployAllCss();
+    // The style-sheet deployment for every row, in order; answers the failures' texts joined
+    // by "; " ("" when every row deployed).
+    virtual std::string deployAllCss();
     // Trimmed id to trimmed name.
     virtual RowMap idToName() const;
     virtual std::string checkedName() const;
