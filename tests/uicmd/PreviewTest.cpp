@@ -227,8 +227,7 @@ TEST_F(PreviewWebEngine, ASiteSwitchEmptiesThePreview)
         << currentBrowserUrl();
 
     exec("INSERT INTO site (name, checked) VALUES ('Second', '0')");
-    tarnwick::config::setLastSiteId("2");
-    tarnwick::extends::sites::switchStore(tarnwick::config::dataFolder() + "2.site");
+    ASSERT_TRUE(tarnwick::extends::sites::switchStore("2", {}).switched);
     EXPECT_TRUE(QTest::qWaitFor([&] { return currentBrowserUrl() == "about:blank"; }, kLoadTimeoutMs))
         << currentBrowserUrl();
     window->close();

@@ -2,7 +2,7 @@
 // site manager, then Compile and Upload. Each site writes only its own output folder, a new
 // site inherits no server target and none of site 1's node ids and is ready at once, output
 // folders and server folders set by hand to meet are refused, and the style sheets in the
-// output folder are whole.
+// output folder are whole. A switch that fails leaves every part of the old site in use.
 #include "CommandTest.h"
 
 #include "support/FtpServer.h"
@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -286,6 +288,76 @@ TEST_F(SitesOutput, ANewSiteHasItsOwnNameNoneOfSiteOnesNodesAndIsReadyAtOnce)
     EXPECT_NE(home.find("My Third Blog"), std::string::npos);
     EXPECT_EQ(home.find("Sticky"), std::string::npos);
     EXPECT_EQ(siteOneIndex(), siteOne_);
+}
+
+// A switch that fails leaves the program on the old site as a whole: the compile that follows
+// writes the old site's pages into the old site's folder, and nothing into the new site's.
+TEST_F(SitesOutput, ACompileAfterAFailedSwitchWritesTheOldSiteIntoItsOwnFolderOnly)
+{
+    compileSiteOne();
+    // Site 2 has its own tables, settings and pages; then the user goes back to site 1.
+    ASSERT_EQ(newSiteAndSwitch(), "2");
+    config::siteStore()->setValue("siteName", "Site Two");
+    pointAtFreeSpace();
+    compileHtmlAction().run();
+    ASSERT_EQ(error(), "");
+    const fs::path two = config::dataFolder() + "html-2";
+    const auto filesOf = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), folder).string()] = test::readFile(entry.path());
+        return files;
+    };
+    const auto siteTwoPages = filesOf(two);
+    ASSERT_NE(siteTwoPages.at("index.html").find("Site Two"), std::string::npos);
+    openDialog("SitesPage");
+    markSite("1");
+    dialog_->buttonPressed(preference::MainDialog::OK_ID);
+
+    const std::string first = config::firstSitePath();
+    const std::string firstContent = test::readFile(first);
+    const struct {
+        const char* step;
+        std::function<void()> damage;
+        std::function<void()> repair;
+    } failures[] = {
+        {"site 1's settings cannot be written",
+         [&] {
+             fs::remove(first);
+             fs::create_directories(first + "/held");
+         },
+         [&] {
+             fs::remove_all(first);
+             test::writeFile(first, firstContent);
+         }},
+        {"site 2's settings cannot be loaded (nor made again)",
+         [&] {
+             fs::remove(siteFilePath("2"));
+             fs::rename(first, first + ".aside");
+         },
+         [&] { fs::rename(first + ".aside", first); }},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.step);
+        openDialog("SitesPage");
+        c.damage();
+        sites().editElement(siteRow("2"), column("checked"));
+        c.repair();
+        EXPECT_TRUE(dialog_->getMessageText().ends_with("; the switch did not happen: Default stays the active site"))
+            << dialog_->getMessageText();
+        dialog_->buttonPressed(preference::MainDialog::OK_ID);
+        EXPECT_EQ(config::getLastSiteId(), "1");
+        EXPECT_EQ(db::sites::sitesGuiNode()->checkedId(), "1");
+        EXPECT_EQ(config::siteStore()->fileName(), first);
+
+        fs::remove(config::dataFolder() + "html/index.html");
+        pointAtFreeSpace();
+        compileHtmlAction().run();
+        EXPECT_EQ(error(), "");
+        EXPECT_EQ(siteOneIndex(), siteOne_);
+        EXPECT_EQ(filesOf(two), siteTwoPages);
+    }
 }
 
 TEST_F(SitesOutput, SiteOneKeepsItsDefaultFolderWhileAnOldSiteTwoStillNamesIt)

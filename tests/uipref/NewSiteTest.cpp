@@ -1,5 +1,6 @@
 // New Site killed between its steps: it leaves no site or a whole one (row, settings path,
-// settings file), and the next start leaves no temporary file of the data folder's own behind.
+// settings file), the next start leaves no temporary file of the data folder's own behind, and
+// a settings file left without its row is made afresh when its id is given again.
 #include "PreferenceFixture.h"
 
 #include "platform/io/AtomicFile.h"
@@ -98,6 +99,13 @@ TEST_F(NewSite, AKillBetweenItsStepsLeavesNoHalfSiteAndTheNextStartNoTemporary)
         EXPECT_EQ(fs::exists(siteFilePath("2")), c.settingsLeft);
         EXPECT_TRUE(temporaries().empty());
     }
+
+    // Site 1's settings change before the id comes round again: the file the kill left is
+    // stale, and the next New Site makes it afresh.
+    ASSERT_TRUE(fs::exists(siteFilePath("2")));
+    cfg::siteStore()->setValue("maxRecentItems", "7");
+    cfg::siteStore()->save();
+    ASSERT_NE(settingsOf(siteFilePath("2")), settingsOf(cfg::firstSitePath(), true));
 
     // The next New Site is whole: the row with its path, the file as New Site makes it.
     openDialog("SitesPage");

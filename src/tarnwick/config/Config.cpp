@@ -199,8 +199,12 @@ void setLastSiteId(const std::string& id) { globalStore().setValue("lastSiteId",
 void ensureSiteFile(const std::string& path, const std::string& siteName)
 {
     std::error_code ec;
-    if (fs::exists(path, ec))
-        return;
+    if (!fs::exists(path, ec))
+        makeSiteFile(path, siteName);
+}
+
+void makeSiteFile(const std::string& path, const std::string& siteName)
+{
     // A plain store: the password is dropped, so it needs no unprotecting.
     PreferenceStore model(firstSitePath());
     model.load();

@@ -77,11 +77,12 @@ inline const std::vector<std::string> siteOwnKeys = {"outputDirectory", "ftpHost
 // The settings keys that name nodes of a site's own content (its about page, its sticky posts,
 // its post count): ids from another site's entry table name nothing, or the wrong entries.
 inline const std::vector<std::string> siteContentKeys = {"aboutId", "stickyId", "post_count"};
-// Makes a site's settings file when none is at `path`: the entries of the data folder's
-// 1.site (texts, layout, locale, snippets) without siteOwnKeys and siteContentKeys, and with
-// "siteName" set to `siteName` (the site's name in the site table; left out when empty).
-// Throws when 1.site cannot be read or the file cannot be written; an existing file is left as
-// it is.
+// Makes a site's settings file at `path`, replacing what is there: the entries of the data
+// folder's 1.site (texts, layout, locale, snippets) without siteOwnKeys and siteContentKeys,
+// and with "siteName" set to `siteName` (the site's name in the site table; left out when
+// empty). Throws when 1.site cannot be read or the file cannot be written.
+void makeSiteFile(const std::string& path, const std::string& siteName);
+// makeSiteFile when no file is at `path`; an existing file is left as it is.
 void ensureSiteFile(const std::string& path, const std::string& siteName);
 
 // Reading of the program folder's dictionaries and templates (the operations of Config below

@@ -73,7 +73,7 @@ void SitesPage::addSite()
     // The row, its settings path and its settings file come together or not at all: a row
     // without its path, or a site whose file cannot be made, is no site to switch to.
     std::optional<std::string> failure = db::sites::insertSiteWithSettings(
-        row, [&row](const std::string& path) { config::ensureSiteFile(path, getField(row, "name")); });
+        row, [&row](const std::string& path) { config::makeSiteFile(path, getField(row, "name")); });
     if (failure) {
         showMessage({"create new site failed", *failure});
         return;

@@ -76,7 +76,7 @@ std::optional<std::string> insertSiteWithSettings(RowMap& row,
     namespace fs = std::filesystem;
     Work work;
     std::string path;
-    bool madeHere = false;
+    bool written = false;
     try {
         work.begin();
         if (!insertRow(work, siteTable(), siteColumns, row, true))
@@ -86,9 +86,8 @@ std::optional<std::string> insertSiteWithSettings(RowMap& row,
         platform::io::crashPoint("site row inserted", path);
         if (!updateCell(work, siteTable(), siteColumns, id, "locale", path))
             throw std::runtime_error("the new site row " + id + " is gone");
-        std::error_code ec;
-        madeHere = !fs::exists(fs::symlink_status(path, ec));
         makeSettings(path);
+        written = true;
         platform::io::crashPoint("site settings written", path);
         work.commit();
         setField(row, "id", id);
@@ -96,7 +95,7 @@ std::optional<std::string> insertSiteWithSettings(RowMap& row,
         return std::nullopt;
     } catch (const std::exception& e) {
         logger().error("insertSiteWithSettings catch {}, {}, sql: {}", e.what(), lastError(), work.sql);
-        if (madeHere) {
+        if (written) {
             std::error_code ec;
             fs::remove(path, ec);
         }

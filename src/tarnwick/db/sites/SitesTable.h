@@ -21,11 +21,12 @@ bool deleteSiteRow(const std::string& id);
 bool updateNewSiteRow(const std::string& id, const std::string& column, const std::string& value);
 
 // New Site's storage, in one transaction: inserts the row, writes the settings path of its new
-// id (siteFilePath) into its `locale` and has `makeSettings` make that file. A failure, or a
-// kill at any point, leaves no new row or a whole one: a settings file that a failed call made
-// is removed again, and one that a kill left just before the commit is taken up by the next
-// new site (the ids of rolled-back rows are given again). Fills in the row's id and locale.
-// Returns the reason of a failure (logged); none when the site was added.
+// id (siteFilePath) into its `locale` and has `makeSettings` make that file afresh. A failure,
+// or a kill at any point, leaves no new row or a whole one: a settings file that a failed call
+// wrote is removed again, and one that a kill left just before the commit belongs to no row and
+// is replaced by the next new site that gets its id (the ids of rolled-back rows are given
+// again). Fills in the row's id and locale. Returns the reason of a failure (logged); none when
+// the site was added.
 std::optional<std::string> insertSiteWithSettings(RowMap& row,
                                                   const std::function<void(const std::string& path)>& makeSettings);
 

@@ -142,7 +142,6 @@ void RowCellModifier::modify(const Element& element, const std::string& property
             if (newValue == oldValue || !mayChangeMark(row) || !beforeMarkChange(row))
                 return;
             changeMark(row, newValue);
-            afterMarkChange();
         } else {
             newValue = std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
             if (newValue == oldValue || !acceptText(row, property, newValue))

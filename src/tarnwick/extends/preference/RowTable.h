@@ -90,16 +90,15 @@ protected:
     virtual void showMarkMessage(const RowMap& row, const std::string& newValue);
     // Whether a typed text may be written (a page message may say why not); true.
     virtual bool acceptText(const RowMap& row, const std::string& property, const std::string& newValue);
-    // After a mark changed (whether or not the database took it); nothing.
-    virtual void afterMarkChange() {}
     // Before anything is written for a mark change; true lets it go on.
     virtual bool beforeMarkChange(const RowMap&) { return true; }
+    // Marks ("1") or unmarks ("0") the row in the database table, then in its row map, and
+    // keeps one row marked: marking clears the row marked before, unmarking the last marked
+    // row moves the mark to the row with id "1". A write the database refuses stops there.
+    virtual void changeMark(RowMap& row, const std::string& newValue);
 
     // The first marked row of the model's list, or null.
     std::shared_ptr<RowMap> markedRow() const;
-
-private:
-    void changeMark(RowMap& row, const std::string& newValue);
 };
 
 }  // namespace tarnwick::extends::preference

@@ -15,15 +15,27 @@
 #include "tarnwick/preference/MainDialog.h"
 #include "tarnwick/preference/SitesPage.h"
 
+#include "corvel/database/sqlite/Extra.h"
+#include "corvel/database/sqlite/Transaction.h"
+
+#include <fmt/format.h>
+
 #include <exception>
 #include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tarnwick::extends::sites {
+
+namespace sql = corvel::database::sqlite;
 
 namespace {
 
 std::function<void()> g_treeRefresher;
 std::function<void()> g_busyCanceller;
+
+constexpr const char* kLastSiteId = "lastSiteId";
 
 void reloadRoot()
 {
@@ -39,6 +51,57 @@ void reloadRoot()
     root->linksHtml.clear();
     root->navHtml.clear();
     root->getChildren();
+}
+
+bool isMarked(const RowMap& row) { return getField(row, "checked") == "1"; }
+
+// The entry, author and template tables of the site.
+std::vector<std::string> siteTables(const std::string& siteId)
+{
+    return {db::entryTableOf(siteId), db::authorTableOf(siteId), db::templateTableOf(siteId)};
+}
+
+bool tableExists(const std::string& table) { return sql::tableExists(db::connection(), table); }
+
+// Makes the active site's tables when its entry table is missing; throws when any of the
+// tables it works on is not there afterwards.
+void makeTables(const std::string& siteId)
+{
+    auto* database = db::database();
+    if (!database)
+        throw std::runtime_error("no content database is open");
+    database->createTables();
+    for (const auto& table : siteTables(siteId))
+        if (!tableExists(table))
+            throw std::runtime_error(fmt::format("its table {} could not be made", table));
+}
+
+// Leaves the program on the site it was on when a switch failed after it began to work on the
+// new one: lastSiteId (in memory, and in Global.config when it was written), the settings
+// store, and no table made for the new site. Failures here are logged and do not stop the rest.
+void undoSwitch(const std::optional<std::string>& oldId, const std::shared_ptr<config::PreferenceStore>& oldStore,
+                const std::vector<std::string>& madeTables, bool globalWritten)
+{
+    config::PreferenceStore& global = config::globalStore();
+    if (oldId)
+        global.setValue(kLastSiteId, *oldId);
+    else
+        global.remove(kLastSiteId);
+    config::setSiteStore(oldStore);
+    if (globalWritten) {
+        try {
+            global.save();
+        } catch (const std::exception& e) {
+            config::logger().error("switchStore undo catch {}", e.what());
+        }
+    }
+    for (const auto& table : madeTables) {
+        try {
+            db::dropTable(table);
+        } catch (const std::exception& e) {
+            config::logger().error("switchStore undo catch {}", e.what());
+        }
+    }
 }
 
 }  // namespace
@@ -75,70 +138,129 @@ bool SitesCellModifier::beforeMarkChange(const RowMap&)
     return true;
 }
 
-void SitesCellModifier::afterMarkChange()
+std::string SitesCellModifier::siteMarkedAfter(const RowMap& row, const std::string& newValue) const
 {
-    std::shared_ptr<RowMap> marked = markedRow();
-    if (!marked)
+    if (newValue == "1")
+        return getField(row, "id");
+    // Unmarking leaves another marked row marked; with none left, the row with id "1" takes it.
+    const db::RowListModel* list = model();
+    if (!list)
+        return {};
+    bool firstExists = false;
+    for (const auto& other : list->rows()) {
+        if (other.get() != &row && isMarked(*other))
+            return getField(*other, "id");
+        firstExists = firstExists || getField(*other, "id") == "1";
+    }
+    return firstExists ? "1" : "";
+}
+
+void SitesCellModifier::changeMark(RowMap& row, const std::string& newValue)
+{
+    const std::string from = config::getLastSiteId();
+    const std::string to = siteMarkedAfter(row, newValue);
+    db::RowListModel* list = model();
+    if (!list || to.empty() || to == from) {
+        RowCellModifier::changeMark(row, newValue);
         return;
-    std::string id = getField(*marked, "id");
-    if (id == config::getLastSiteId())
+    }
+    const RowMap names = db::sites::sitesGuiNode()->idToName();
+    const std::string toName = getField(names, to);
+    const std::string fromName = getField(names, from);
+    // The rows as they are: a switch that does not happen leaves them so, as the database's
+    // rollback leaves the table.
+    std::vector<std::pair<std::shared_ptr<RowMap>, RowMap>> before;
+    for (const auto& r : list->rows())
+        before.emplace_back(r, *r);
+    // What the dialog's pages hold and have not stored yet belongs to the active site (and the
+    // General page's checks look into its entries): stored while it is still that site.
+    if (auto* dialog = tarnwick::preference::MainDialog::shared())
+        dialog->storePendingValues();
+    SiteSwitch result = switchStore(to, [&] {
+        RowCellModifier::changeMark(row, newValue);
+        for (const auto& r : list->rows())
+            if (isMarked(*r) != (getField(*r, "id") == to))
+                throw std::runtime_error("the site table's mark could not be moved to it");
+    });
+    if (!result.switched) {
+        for (auto& [r, old] : before)
+            *r = std::move(old);
+        showMessage({"site switch to", toName, "failed:",
+                     result.failure + "; the switch did not happen: " + (fromName.empty() ? "site " + from : fromName) +
+                         " stays the active site"});
         return;
+    }
     // An upload waiting below the dialog completes the file it is sending and stops; it works
     // from its own copy of the old site's settings, so the switch need not wait for it.
     MainWindow* window = mainWindow();
     const bool uploading = window && window->isBusy();
     if (uploading && g_busyCanceller)
         g_busyCanceller();
-    // What the dialog's pages hold and have not stored yet belongs to the active site (and the
-    // General page's checks look into its entries): stored while it is still that site.
-    if (auto* dialog = tarnwick::preference::MainDialog::shared())
-        dialog->storePendingValues();
-    config::setLastSiteId(id);
-    // The settings file of a site is the one the start-up reads for it (not a path from the
-    // table, which may come from another machine).
-    std::string settingsFile = siteFilePath(id);
-    // Told once the switch has run: a switch that failed is never announced as done.
     const std::string uploadNote = uploading ? "; the running upload stops after the file it is sending" : "";
-    if (std::optional<std::string> failure = switchStore(settingsFile)) {
-        showMessage({"site switch to", displayName(*marked), "failed:", *failure + uploadNote});
-        return;
-    }
     // A row that an earlier version left without its settings path gets it now.
-    if (getField(*marked, "locale").empty() && updateCell(id, "locale", settingsFile))
+    std::shared_ptr<RowMap> marked = markedRow();
+    const std::string settingsFile = siteFilePath(to);
+    if (marked && getField(*marked, "locale").empty() && updateCell(to, "locale", settingsFile))
         setField(*marked, "locale", settingsFile);
-    if (uploading)
-        showMessage({"site switched to", displayName(*marked) + uploadNote});
+    if (!result.failure.empty())
+        showMessage({"site switched to", toName + ", but then:", result.failure + uploadNote});
+    else if (uploading)
+        showMessage({"site switched to", toName + uploadNote});
 }
 
-std::optional<std::string> switchStore(const std::string& settingsFile)
+SiteSwitch switchStore(const std::string& siteId, const std::function<void()>& moveMark)
 {
+    config::PreferenceStore& global = config::globalStore();
+    const std::optional<std::string> oldId =
+        global.contains(kLastSiteId) ? std::optional(global.getString(kLastSiteId)) : std::nullopt;
+    const std::shared_ptr<config::PreferenceStore> oldStore = config::siteStore();
+    const std::string settingsFile = siteFilePath(siteId);
+    std::vector<std::string> madeTables;
+    bool entered = false;
+    bool globalWritten = false;
+    std::shared_ptr<config::PreferenceStore> store;
     try {
         // A new site starts with its name from the site table, not with site 1's.
         auto* sites = db::sites::sitesGuiNode();
-        config::ensureSiteFile(settingsFile, sites ? sites->checkedName() : std::string());
+        config::ensureSiteFile(settingsFile, sites ? getField(sites->idToName(), siteId) : std::string());
         if (auto* general = tarnwick::preference::GeneralPage::current())
             general->performOk();
         // The old site's values reach its file before its store is replaced: one that cannot be
-        // written fails the switch, and its values stay in memory for the next save instead of
-        // going with the store.
-        if (auto old = config::siteStore())
-            old->save();
-        config::globalStore().save();
-        auto store = config::makeSiteStore(settingsFile);
+        // written fails the switch, and its values stay in memory for the next save.
+        if (oldStore)
+            oldStore->save();
+        store = config::makeSiteStore(settingsFile);
         store->load();
+        // The program works on the new site from here (its tables are named by lastSiteId, their
+        // default rows take their texts from its settings) until the commit or the undo below.
+        entered = true;
+        config::setLastSiteId(siteId);
+        config::setSiteStore(store);
+        for (const auto& table : siteTables(siteId))
+            if (!tableExists(table))
+                madeTables.push_back(table);
+        makeTables(siteId);
+        sql::Transaction marks(db::connection());
+        if (moveMark)
+            moveMark();
+        global.save();
+        globalWritten = true;
+        marks.commit();
+    } catch (const std::exception& e) {
+        config::logger().error("switchStore catch {}", e.what());
+        if (entered)
+            undoSwitch(oldId, oldStore, madeTables, globalWritten);
+        return {false, e.what()};
+    }
+    SiteSwitch done{true, {}};
+    try {
         // The site's output folder is there before any page of the dialog checks it.
-        const std::string id = config::getLastSiteId();
-        db::sites::prepareOutputFolder(id, config::outputFolderFrom(store->getString("outputDirectory"), id));
-        auto* dialog = tarnwick::preference::MainDialog::shared();
-        if (dialog) {
+        db::sites::prepareOutputFolder(siteId, config::outputFolderFrom(store->getString("outputDirectory"), siteId));
+        if (auto* dialog = tarnwick::preference::MainDialog::shared()) {
             dialog->setPreferenceStore(store);
             dialog->initializePage();
-        }
-        config::setSiteStore(store);
-        if (dialog)
             dialog->updateTitle();
-        if (auto* database = db::database())
-            database->createTables();
+        }
         if (auto* templates = db::templates::templatesGuiNode())
             templates->reload();
         if (auto* authors = db::authors::authorsGuiNode())
@@ -151,9 +273,9 @@ std::optional<std::string> switchStore(const std::string& settingsFile)
             templates->deployAllCss();
     } catch (const std::exception& e) {
         config::logger().error("switchStore catch {}", e.what());
-        return std::string(e.what());
+        done.failure = e.what();
     }
-    return std::nullopt;
+    return done;
 }
 
 }  // namespace tarnwick::extends::sites
