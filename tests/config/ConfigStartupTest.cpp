@@ -5,16 +5,22 @@
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "corvel/database/sqlite/Base.h"
 #include "corvel/database/sqlite/Extra.h"
+#include "platform/io/AtomicFile.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +42,53 @@ protected:
 
     TempDir home_{"home"};
 };
+
+// Sets the atomic writer's crash-point hook for the scope.
+class CrashPointHook {
+public:
+    explicit CrashPointHook(std::function<void(std::string_view, const std::string&)> hook)
+    {
+        platform::io::setCrashPointHookForTests(std::move(hook));
+    }
+    ~CrashPointHook() { platform::io::setCrashPointHookForTests(nullptr); }
+    CrashPointHook(const CrashPointHook&) = delete;
+    CrashPointHook& operator=(const CrashPointHook&) = delete;
+};
+
+// Everything in a folder: each file's content by its relative path, each folder as "<folder>".
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> content;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(entry.path(), folder).string();
+        content[name] = entry.is_directory() ? std::string("<folder>") : readFile(entry.path());
+    }
+    return content;
+}
+
+// The names whose entry differs between two snapshots (the contents are too large to print).
+std::string changedNames(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after)
+{
+    std::string names;
+    for (const auto& [name, content] : before)
+        if (!after.count(name) || after.at(name) != content)
+            names += " " + name;
+    for (const auto& [name, content] : after)
+        if (!before.count(name))
+            names += " " + name;
+    return names;
+}
+
+// The names in a folder that are temporaries of the atomic writer.
+std::vector<std::string> temporariesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (!platform::io::temporaryTargetOf(entry.path().filename().string()).empty())
+            names.push_back(entry.path().filename().string());
+    return names;
+}
 
 }  // namespace
 
@@ -287,4 +340,123 @@ TEST_F(ConfigStartup, FtpPasswordIsNeverStoredOrLoggedInClear)
     EXPECT_NE(log.find("protected password"), std::string::npos);
     EXPECT_EQ(log.find("AAAAAAAAAAAAAAAA"), std::string::npos);
     EXPECT_EQ(log.find(secret), std::string::npos);
+}
+
+// The first copy is in the middle of a settings write, its log is over the trimming limit, and
+// a second copy starts on the same data folder: the second is refused before it touches
+// anything (the log that it would trim, the temporary that its sweep would remove), and the
+// first copy's write and log go on.
+TEST_F(ConfigStartup, ASecondStartIsRefusedAndChangesNothingWhateverTheLogsSize)
+{
+    cfg::initialize();
+    ASSERT_NE(cfg::config(), nullptr);
+    {
+        std::ofstream log(data() / "log.txt", std::ios::binary | std::ios::app);
+        log << std::string(1048577, 'x');
+    }
+    std::map<std::string, std::string> before, after;
+    int status = -1;
+    {
+        CrashPointHook hook([&](std::string_view point, const std::string& path) {
+            if (point != "temporary written" || fs::path(path).filename() != "Global.config")
+                return;
+            before = snapshot(data());
+            pid_t child = ::fork();
+            if (child == 0) {
+                // A fresh process holds nothing of the first copy's.
+                cfg::resetForTests();
+                platform::io::resetLeftoverSweepsForTests();
+                try {
+                    cfg::initialize();
+                } catch (const std::exception& e) {
+                    ::_exit(std::string(e.what()) == "the data folder is in use by another copy of the program" ? 3 : 4);
+                }
+                ::_exit(0);
+            }
+            ::waitpid(child, &status, 0);
+            after = snapshot(data());
+        });
+        cfg::globalStore().putValue("probe", "written");
+        EXPECT_NO_THROW(cfg::globalStore().save());
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_GT(before["log.txt"].size(), 1048576u);
+    EXPECT_EQ(std::count_if(before.begin(), before.end(),
+                            [](const auto& file) { return platform::io::isTemporaryOf(file.first, "Global.config"); }),
+              1);
+    EXPECT_TRUE(after == before) << "changed:" << changedNames(before, after);
+
+    // The first copy's write completed; its log keeps its history and goes on.
+    EXPECT_NE(readFile(data() / "Global.config").find("probe=written\n"), std::string::npos);
+    EXPECT_TRUE(temporariesIn(data()).empty());
+    cfg::logger().info("still running");
+    std::string log = readFile(data() / "log.txt");
+    EXPECT_TRUE(log.starts_with(before["log.txt"]));
+    EXPECT_TRUE(log.ends_with("Tarnwick - still running\r\n"));
+
+    // Once the first copy has ended, the next start takes the folder and trims the log.
+    cfg::shutdown();
+    cfg::resetForTests();
+    cfg::initialize();
+    EXPECT_NE(cfg::config(), nullptr);
+    EXPECT_LT(fs::file_size(data() / "log.txt"), 1048576u);
+}
+
+// The first start killed at each step of copying the defaults (the temporary written, the
+// copy in place) leaves no mark of a finished preparation, and the next start completes it.
+TEST_F(ConfigStartup, AFirstStartKilledWhileCopyingTheDefaultsIsCompletedByTheNext)
+{
+    const struct {
+        const char* point;
+        const char* file;
+    } kills[] = {
+        {"temporary written", "1.site"},
+        {"default copied", "1.site"},
+        {"temporary written", "Global.config"},
+        {"default copied", "Global.config"},
+    };
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(std::string(kill.point) + " " + kill.file);
+        fs::remove_all(data());
+        pid_t child = ::fork();
+        if (child == 0) {
+            platform::io::setCrashPointHookForTests([&kill](std::string_view point, const std::string& path) {
+                if (point == kill.point && fs::path(path).filename() == kill.file)
+                    ::raise(SIGKILL);
+            });
+            cfg::initialize();
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_FALSE(fs::exists(data() / "html"));
+
+        cfg::initialize();
+        EXPECT_NE(cfg::config(), nullptr);
+        EXPECT_TRUE(fs::is_directory(data() / "html"));
+        for (const char* store : {"1.site", "Global.config"})
+            EXPECT_EQ(readFile(data() / store), readFile(tarnwick::test::programDir() / store)) << store;
+        EXPECT_TRUE(temporariesIn(data()).empty());
+        cfg::resetForTests();
+        platform::io::resetLeftoverSweepsForTests();
+    }
+}
+
+// The key file is written once, and a kill while it was written left key material beside it:
+// the start removes it, and only what is the key file's temporary.
+TEST_F(ConfigStartup, TheStartRemovesWhatAKillLeftOfTheKeyFile)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"store.key.tmp-a1B2c3", true},
+        {"store.key.tmp-abc12", false},    // not a temporary's name
+        {"store.keys.tmp-abc123", false},  // not the key file's
+    };
+    fs::create_directories(data());
+    for (const auto& [name, removed] : cases)
+        writeFile(data() / name, "key material");
+    cfg::initialize();
+    for (const auto& [name, removed] : cases)
+        EXPECT_EQ(!fs::exists(data() / name), removed) << name;
 }

@@ -2,13 +2,22 @@
 
 #include "corvel/sys/win32/SpecPath.h"
 #include "corvel/sys/win32/Wrapper.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/LockedFile.h"
+#include "platform/io/ReadFile.h"
+#include "platform/win32/RegistryHive.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/config/Secret.h"
 #include "tarnwick/db/sites/SitesTable.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,6 +30,8 @@ constexpr std::uintmax_t kLogLimit = 1048576;
 
 struct ModuleState {
     std::string dataFolder;
+    // Held from before the start's first change to the data folder until shut-down.
+    std::unique_ptr<platform::io::LockedFile> lock;
     std::unique_ptr<PreferenceStore> globalStore = std::make_unique<PreferenceStore>();
     std::shared_ptr<PreferenceStore> siteStore;
     std::unique_ptr<Config> config;
@@ -32,7 +43,45 @@ ModuleState& state()
     return s;
 }
 
-// Copies a default store into the data folder unless the user already has that file.
+// Makes the data folder where it is missing and takes its lock. Nothing in the folder is
+// changed before: a copy that finds the lock taken leaves the folder exactly as the running
+// copy has it (its log, and the temporaries of the writes it has under way).
+void lockDataFolder()
+{
+    state().lock.reset();
+    std::error_code ec;
+    fs::create_directories(dataFolder(), ec);
+    if (ec)
+        throw std::runtime_error("cannot create the data folder " + dataFolder() + ": " + ec.message());
+    try {
+        state().lock = std::make_unique<platform::io::LockedFile>(lockFilePath(), O_RDWR, 0600);
+    } catch (const platform::io::FileLockError& e) {
+        if (e.heldElsewhere())
+            throw std::runtime_error("the data folder is in use by another copy of the program");
+        throw std::runtime_error(std::string("cannot ") + e.step() + " " + lockFilePath() + ": " +
+                                 std::strerror(e.code().value()));
+    }
+}
+
+// Removes the temporary files that a kill left in the data folder while one of its own files
+// was being replaced: a site's settings (<id>.site), Global.config, the registry file, the
+// key file. A site's settings may be written by no later run (a site never made active), and
+// the key file is written once, so their leftovers are not left to the next write.
+void removeDataFolderLeftovers()
+{
+    const std::string global = fs::path(globalConfigPath()).filename().string();
+    const std::string key = fs::path(storeKeyFilePath()).filename().string();
+    platform::io::removeLeftoverTemporariesIn(dataFolder(), [&](std::string_view name) {
+        constexpr std::string_view siteSuffix = ".site";
+        if (name == global || name == key || name == platform::win32::kUserHiveFileName)
+            return true;
+        return name.ends_with(siteSuffix) &&
+               isValidSiteId(std::string(name.substr(0, name.size() - siteSuffix.size())));
+    });
+}
+
+// Copies a default store into the data folder unless the user already has that file. The copy
+// replaces nothing and is whole or absent, so a start killed in it copies it again.
 void copyDefaultStore(const std::string& from, const std::string& to)
 {
     std::error_code ec;
@@ -40,9 +89,12 @@ void copyDefaultStore(const std::string& from, const std::string& to)
         return;
     if (!fs::is_regular_file(from, ec))
         throw std::runtime_error("the program folder has no " + from);
-    fs::copy_file(from, to, fs::copy_options::none, ec);
-    if (ec)
-        throw std::runtime_error("cannot copy " + from + " to " + to + ": " + ec.message());
+    std::string why;
+    std::optional<std::string> content = platform::io::readWholeFile(from, why);
+    if (!content)
+        throw std::runtime_error("cannot read " + from + ": " + why);
+    platform::store::writeFileAtomically(to, *content);
+    platform::io::crashPoint("default copied", to);
 }
 
 void trimLog()
@@ -100,17 +152,21 @@ void initDataFolder()
     }
     state().dataFolder = dataFolderIn(appData);
 
+    lockDataFolder();
+    removeDataFolderLeftovers();
+
     std::error_code ec;
-    // Site 1's output folder marks the first-run preparation as done.
+    // Site 1's output folder marks the first-run preparation as done, so it is made last: a
+    // start killed before it left no marker, and the next one copies what is still missing.
     std::string output = defaultOutputFolder("1");
     output.pop_back();
     if (fs::exists(fs::symlink_status(output, ec)))
         return;
-    fs::create_directories(output, ec);
-    if (ec)
-        throw std::runtime_error("cannot create the data folder " + output + ": " + ec.message());
     copyDefaultStore(defaultFirstSitePath(), firstSitePath());
     copyDefaultStore(defaultGlobalConfigPath(), globalConfigPath());
+    fs::create_directory(output, ec);
+    if (ec)
+        throw std::runtime_error("cannot create the output folder " + output + ": " + ec.message());
 }
 
 void initialize()
@@ -131,10 +187,12 @@ void shutdown()
     if (auto* c = config())
         c->saveStores();
     closeLog();
+    state().lock.reset();
 }
 
 std::string dataFolder() { return state().dataFolder; }
 std::string logFilePath() { return dataFolder() + "log.txt"; }
+std::string lockFilePath() { return dataFolder() + "Tarnwick.lock"; }
 std::string globalConfigPath() { return dataFolder() + "Global.config"; }
 std::string programFolder() { return corvel::sys::win32::exeDir(); }
 std::string defaultGlobalConfigPath() { return programFolder() + "Global.config"; }
@@ -223,6 +281,7 @@ Config* config() { return state().config.get(); }
 void resetForTests()
 {
     closeLog();
+    state().lock.reset();
     state().config.reset();
     state().siteStore.reset();
     state().globalStore = std::make_unique<PreferenceStore>();

@@ -21,16 +21,19 @@ namespace tarnwick::config {
 using platform::store::PreferenceStore;
 using Dictionary = std::map<std::string, std::string>;
 
-// Start-up: data folder (first-run preparation), log trimming, log, logger, Config. Throws
-// when the data folder, the default stores or the log cannot be had; a failure while the
-// configuration object is built is logged and leaves config() null.
+// Start-up: data folder (its lock, first-run preparation), log trimming, log, logger, Config.
+// Throws when the data folder, its lock, the default stores or the log cannot be had; a
+// failure while the configuration object is built is logged and leaves config() null.
 void initialize();
-// Computes the data folder; on the first run (no html/ in it) creates it with html/ and copies
-// the program folder's 1.site and Global.config, each only where the target is missing.
-// Throws when the folder cannot be had; dataFolder() then names the folder it tried (empty only
-// when no folder could be named at all).
+// Computes the data folder, creates it when missing and takes its lock (lockFilePath), which
+// is held until shutdown: a second copy of the program on the same folder fails here, having
+// changed nothing. Then removes what a kill left of the folder's own temporaries and, on the
+// first run (no html/ in it), copies the program folder's 1.site and Global.config, each only
+// where the target is missing and each whole or not at all, and makes html/ last, so that a
+// start killed on the way is completed by the next one. Throws when the folder cannot be had;
+// dataFolder() then names the folder it tried (empty only when no folder could be named).
 void initDataFolder();
-// Shut-down: writes both stores (site store first) and closes the log.
+// Shut-down: writes both stores (site store first), closes the log and gives up the lock.
 void shutdown();
 
 // The active site's id: "lastSiteId" of the global store when it is a valid site id, else "1".
@@ -40,6 +43,8 @@ void setLastSiteId(const std::string& id);
 // Path functions; folders end in "/". Valid after initDataFolder.
 std::string dataFolder();
 std::string logFilePath();
+// The file whose lock (flock) tells that a copy of the program runs on the data folder.
+std::string lockFilePath();
 std::string globalConfigPath();
 std::string defaultGlobalConfigPath();
 std::string firstSitePath();

@@ -1,5 +1,6 @@
 #include "tarnwick/config/Logger.h"
 
+#include "platform/io/LockedFile.h"
 #include "platform/text/Utf.h"
 
 #include <fmt/format.h>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace tarnwick::config {
@@ -44,25 +44,7 @@ public:
 // with flock, so the file is complete after every entry.
 class LockedFileSink : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
 public:
-    explicit LockedFileSink(const std::string& path)
-    {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd_ < 0)
-            throw std::runtime_error("cannot open log file " + path + ": " + std::strerror(errno));
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            int err = errno;
-            ::close(fd_);
-            fd_ = -1;
-            if (err == EWOULDBLOCK)
-                throw std::runtime_error("log file " + path + " is in use by another copy of the program");
-            throw std::runtime_error("cannot lock log file " + path + ": " + std::strerror(err));
-        }
-    }
-    ~LockedFileSink() override
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    explicit LockedFileSink(const std::string& path) : file_(openLocked(path)) {}
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override
@@ -72,7 +54,7 @@ protected:
         const char* p = buf.data();
         size_t left = buf.size();
         while (left > 0) {
-            ssize_t n = ::write(fd_, p, left);
+            ssize_t n = ::write(file_.fd(), p, left);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -85,7 +67,19 @@ protected:
     void flush_() override {}
 
 private:
-    int fd_ = -1;
+    static platform::io::LockedFile openLocked(const std::string& path)
+    {
+        try {
+            return platform::io::LockedFile(path, O_WRONLY | O_APPEND, 0600);
+        } catch (const platform::io::FileLockError& e) {
+            if (e.heldElsewhere())
+                throw std::runtime_error("log file " + path + " is in use by another copy of the program");
+            throw std::runtime_error(std::string("cannot ") + e.step() + " log file " + path + ": " +
+                                     std::strerror(e.code().value()));
+        }
+    }
+
+    platform::io::LockedFile file_;
 };
 
 // The entry's text as one line of valid UTF-8: a line break or any other control character

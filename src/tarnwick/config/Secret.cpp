@@ -178,4 +178,6 @@ std::shared_ptr<platform::store::ValueProtector> passwordProtector()
     return protector;
 }
 
+std::string storeKeyFilePath() { return keyFilePath(); }
+
 }  // namespace tarnwick::config

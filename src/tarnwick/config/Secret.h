@@ -17,4 +17,7 @@ inline constexpr const char* kProtectedPrefix = "{secretbox}";
 
 std::shared_ptr<platform::store::ValueProtector> passwordProtector();
 
+// The key file's path in the data folder (whether or not the key lives there).
+std::string storeKeyFilePath();
+
 }  // namespace tarnwick::config

@@ -1,18 +1,13 @@
 #include "tarnwick/ui/Startup.h"
 
-#include "platform/io/AtomicFile.h"
 #include "platform/toolkit/MessageBox.h"
-#include "platform/win32/RegistryHive.h"
 #include "tarnwick/config/Config.h"
-#include "tarnwick/utils/Nodes.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <string_view>
 
 namespace tarnwick::ui {
 
@@ -40,18 +35,6 @@ std::string startupFailureMessage(const std::string& reason)
 {
     std::string folder = config::dataFolder();
     return "Tarnwick cannot start.\n\n" + reason + "\n\nData folder: " + (folder.empty() ? "(none)" : folder);
-}
-
-void removeDataFolderLeftovers()
-{
-    const std::string global = std::filesystem::path(config::globalConfigPath()).filename().string();
-    platform::io::removeLeftoverTemporariesIn(config::dataFolder(), [&global](std::string_view name) {
-        constexpr std::string_view siteSuffix = ".site";
-        if (name == global || name == platform::win32::kUserHiveFileName)
-            return true;
-        return name.ends_with(siteSuffix) &&
-               isValidSiteId(std::string(name.substr(0, name.size() - siteSuffix.size())));
-    });
 }
 
 void reportStartupFailure(const std::string& message)
@@ -90,7 +73,6 @@ bool startConfiguration()
         config::shutdown();
         return false;
     }
-    removeDataFolderLeftovers();
     return true;
 }
 

@@ -14,15 +14,9 @@
 namespace tarnwick::ui {
 
 // config::initialize, and the check that it made the configuration object. Returns true when
-// the program can go on (and has cleared removeDataFolderLeftovers); false after reporting the
-// failure (the log, when it was opened, is closed again).
+// the program can go on; false after reporting the failure (the log, when it was opened, is
+// closed again). A second copy of the program on the same data folder is refused here.
 bool startConfiguration();
-
-// Removes the temporary files that a kill left in the data folder while one of its own files
-// was being replaced: a site's settings (<id>.site), Global.config, the registry file. A
-// site's settings may be written by no later run (a site never made active), so their
-// leftovers are not left to the next write.
-void removeDataFolderLeftovers();
 
 // "Tarnwick cannot start.", the reason and the data folder (the one tried when it could not be
 // had; "(none)" when no folder could be named).
