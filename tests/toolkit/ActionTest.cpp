@@ -73,6 +73,35 @@ TEST(Action, ARelabelWithoutAcceleratorKeepsTheKey)
     EXPECT_EQ(action.getAccelerator(), QKeySequence("Ctrl+Alt+K"));
 }
 
+TEST(Action, ANameInALabelShowsAsTyped)
+{
+    tarnwick::test::ensureApp();
+    struct Case {
+        const char* label;
+        const char* name;
+        const char* shown;  // what the menu shows (QAction::iconText drops the mnemonic marks)
+        const char* accelerator;
+    };
+    const Case cases[] = {
+        {"&Compile Category", ": Q&A", "Compile Category: Q&A", ""},
+        {"&Upload Entry", ":Fish && Chips", "Upload Entry:Fish && Chips", ""},
+        // An "@" in the name names no key, even where a key's name follows it.
+        {"&Compile Entry", ": meet @Home", "Compile Entry: meet @Home", ""},
+        // The label's own accelerator still counts.
+        {"Kompilieren@Ctrl+K", ": R&D", "Kompilieren: R&D", "Ctrl+K"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Action action("&Compile HTML");
+        QAction* q = action.qAction();
+        action.setText(c.label, c.name);
+        EXPECT_EQ(q->iconText().toStdString(), c.shown);
+        EXPECT_EQ(q->shortcut().toString(QKeySequence::PortableText).toStdString(), c.accelerator);
+        // The label's own mnemonic is the one the menu answers to.
+        EXPECT_EQ(QKeySequence::mnemonic(q->text()), QKeySequence::mnemonic(QString::fromStdString(c.label)));
+    }
+}
+
 // The action set is made before the display: an action must keep its texts and keys without
 // one, and refuse to make its Qt action. Other cases of this program make the display and keep
 // it, so this runs in a process of its own (re-executing this program for this case alone).

@@ -6,7 +6,13 @@
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/db/sites/SitesGuiNode.h"
+#include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/engine/OutputHooks.h"
+#include "tarnwick/preference/EntryPage.h"
+#include "tarnwick/preference/GeneralPage.h"
+#include "tarnwick/preference/MainDialog.h"
+#include "tarnwick/utils/Fields.h"
 #include "support/ui/UiTestEnv.h"
 #include "support/ui/RecordingBoxes.h"
 
@@ -17,15 +23,19 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace cfg = tarnwick::config;
+namespace fs = std::filesystem;
 using namespace platform::toolkit;
 using tarnwick::MainWindow;
 using tarnwick::test::RecordingBoxes;
@@ -54,6 +64,49 @@ protected:
     }
     void TearDown() override { cfg::resetForTests(); }
 };
+
+// Runs the steps while the Options dialog is open and active over the window; the dialog is
+// cancelled afterwards when the steps left it open.
+void withOptions(const std::function<void(tarnwick::preference::MainDialog&)>& steps)
+{
+    using tarnwick::preference::MainDialog;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        struct CancelLeftOpen {
+            ~CancelLeftOpen()
+            {
+                if (MainDialog* open = MainDialog::shared())
+                    open->buttonPressed(MainDialog::CANCEL_ID);
+            }
+        } cancelLeftOpen;
+        MainDialog* dialog = MainDialog::shared();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->getShell()));
+        dialog->getShell()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->getShell()));
+        ran = true;
+        steps(*dialog);
+    });
+    tarnwick::optionsAction().run();  // modal until the steps close the dialog
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(MainDialog::shared(), nullptr);
+}
+
+void clickOn(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+void clickOn(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// The tree's current item and its only selected item, by label ("" when they differ).
+std::string marked(QTreeWidget* tree)
+{
+    const auto selected = tree->selectedItems();
+    if (!tree->currentItem() || selected.size() != 1 || selected.first() != tree->currentItem())
+        return "";
+    return tree->currentItem()->text(0).toStdString();
+}
 
 }  // namespace
 
@@ -301,4 +354,68 @@ TEST_F(MainWindowClose, ClosingWhileAnOperationWaitsCancelsItFirst)
     EXPECT_TRUE(shellDuringUnwind);
     EXPECT_FALSE(window.isBusy());
     EXPECT_EQ(window.getShell(), nullptr);
+}
+
+// The Options dialog on the real window, driven with the pointer and the keys as the user does.
+// Under a window manager the dialog is active and a click moves the keyboard focus, which the
+// offscreen platform does not do alike: this is one of the window cases also run on a virtual
+// X display, bare and under a window manager.
+TEST_F(MainWindowTest, OptionsGeneralPageKeepsItsItemWhileInvalidAndGivesWayOnceTheFolderIsMade)
+{
+    using tarnwick::preference::GeneralPage;
+    using tarnwick::preference::MainDialog;
+    RecordingBoxes boxes;
+    MainWindow window;
+    window.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.getShell()));
+
+    // The title names the site as it was typed.
+    const std::string siteName = "Q&A [*]";
+    auto* sites = tarnwick::db::sites::sitesGuiNode();
+    ASSERT_NE(sites, nullptr);
+    for (const auto& row : sites->rows())
+        if (tarnwick::getField(*row, "id") == sites->checkedId())
+            tarnwick::setField(*row, "name", siteName);
+
+    tarnwick::test::TempDir parent("options");
+    const std::string folder = (parent.path() / "site").string();
+    const std::string missing = "Value must be an existing directory";
+    withOptions([&](MainDialog& dialog) {
+        EXPECT_EQ(dialog.getShell()->windowHandle()->title().toStdString(), " " + siteName);
+        QTreeWidget* tree = dialog.getTreeControl();
+        QTreeWidgetItem* general = tree->topLevelItem(0);
+        QTreeWidgetItem* entry = tree->topLevelItem(1);
+        GeneralPage* page = GeneralPage::current();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(dialog.getCurrentPage(), page);
+        ASSERT_EQ(marked(tree), general->text(0).toStdString());
+
+        // A folder that does not exist, typed; the user goes on to another field.
+        QLineEdit* output = page->outputDirectory->getTextControl();
+        clickOn(output);
+        output->selectAll();
+        QTest::keyClicks(output, QString::fromStdString(folder));
+        clickOn(page->siteName->getTextControl());
+        ASSERT_EQ(dialog.getMessageText(), missing);
+        ASSERT_FALSE(dialog.getButton(MainDialog::OK_ID)->isEnabled());
+
+        // Still missing: another page chosen, the General page stays and so does its item.
+        clickOn(tree, entry);
+        EXPECT_EQ(dialog.getCurrentPage(), page);
+        EXPECT_EQ(marked(tree), general->text(0).toStdString());
+        EXPECT_EQ(dialog.getMessageText(), missing);
+        EXPECT_FALSE(dialog.getButton(MainDialog::OK_ID)->isEnabled());
+
+        // Made meanwhile: the change of page goes ahead, and OK is back.
+        fs::create_directory(folder);
+        clickOn(tree, entry);
+        EXPECT_NE(dynamic_cast<tarnwick::preference::EntryPage*>(dialog.getCurrentPage()), nullptr);
+        EXPECT_EQ(marked(tree), entry->text(0).toStdString());
+        EXPECT_EQ(dialog.getMessageText(), "");
+        ASSERT_TRUE(dialog.getButton(MainDialog::OK_ID)->isEnabled());
+        clickOn(dialog.getButton(MainDialog::OK_ID));
+    });
+    EXPECT_EQ(cfg::siteStore()->getString("outputDirectory"), folder + "/");
+    window.close();
+    tarnwick::db::tree::setRootNode(nullptr);
 }

@@ -41,13 +41,46 @@ void Action::splitLabel(const std::string& label, std::string& text, QKeySequenc
     accelerator = keys;
 }
 
+std::string Action::escapeMnemonics(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '&')
+            escaped += '&';
+        escaped += c;
+    }
+    return escaped;
+}
+
 void Action::setText(const std::string& label)
 {
-    label_ = label;
+    std::string text;
     QKeySequence keys;
-    splitLabel(label, displayText_, keys);
+    splitLabel(label, text, keys);
+    applyText(label, std::move(text), keys);
+}
+
+void Action::setText(const std::string& label, const std::string& name)
+{
+    std::string text;
+    QKeySequence keys;
+    splitLabel(label, text, keys);
+    // The name joins after the label's accelerator part is taken off, so nothing in it is
+    // read as a key.
+    text += escapeMnemonics(name);
+    std::string whole = text;
     if (!keys.isEmpty())
-        accelerator_ = keys;
+        whole += "@" + keys.toString(QKeySequence::PortableText).toStdString();
+    applyText(std::move(whole), std::move(text), keys);
+}
+
+void Action::applyText(std::string label, std::string displayText, const QKeySequence& accelerator)
+{
+    label_ = std::move(label);
+    displayText_ = std::move(displayText);
+    if (!accelerator.isEmpty())
+        accelerator_ = accelerator;
     if (qAction_) {
         qAction_->setText(QString::fromStdString(displayText_));
         qAction_->setShortcut(accelerator_);

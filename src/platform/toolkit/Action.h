@@ -9,7 +9,8 @@
 // the last "@" names the keyboard accelerator in Qt's portable form ("Save@Ctrl+S",
 // "Forward@Alt+Right", "&Home@F1"). A label whose "@" part names no key keeps that part as
 // text. Setting a label with an accelerator sets the accelerator; a label without one leaves
-// the accelerator as it was (a relabelled action keeps its key).
+// the accelerator as it was (a relabelled action keeps its key). A label that names something
+// the user typed (a node's title) takes the name apart, shown exactly as typed.
 #pragma once
 
 #include "platform/toolkit/ImageDescriptor.h"
@@ -35,7 +36,10 @@ public:
     virtual void run() {}
 
     void setText(const std::string& label);
-    // The label as last set, accelerator part included.
+    // The label followed by a name shown exactly as typed: an "&" in the name is no mnemonic
+    // marker and an "@" in it names no accelerator; the label's own parts count as above.
+    void setText(const std::string& label, const std::string& name);
+    // The label as last set, accelerator part included (a name with its "&" doubled).
     const std::string& getText() const { return label_; }
     // The label without its accelerator part, "&" mnemonics kept.
     const std::string& getDisplayText() const { return displayText_; }
@@ -62,8 +66,11 @@ public:
 
     // Splits a label into its text and accelerator part as described above.
     static void splitLabel(const std::string& label, std::string& text, QKeySequence& accelerator);
+    // The text with every "&" doubled, so that a label shows it as it stands.
+    static std::string escapeMnemonics(const std::string& text);
 
 private:
+    void applyText(std::string label, std::string displayText, const QKeySequence& accelerator);
     void updateIcon();
     void dropQAction();
 

@@ -82,6 +82,16 @@ void FieldEditorPreferencePage::fieldErrorChanged(const std::string& message)
     setErrorMessage(message);
 }
 
+bool FieldEditorPreferencePage::okToLeave()
+{
+    if (!isValid()) {
+        for (const auto& field : fields_)
+            field->refreshValidState();
+        checkState();
+    }
+    return isValid();
+}
+
 bool FieldEditorPreferencePage::performOk()
 {
     for (const auto& field : fields_)

@@ -28,6 +28,9 @@ public:
     ~FieldEditorPreferencePage() override;
 
     bool performOk() override;
+    // An invalid page checks its editors again before it answers: a field may have turned
+    // valid without an edit (a folder made meanwhile).
+    bool okToLeave() override;
     void performDefaults() override;
     // Editors' IS_VALID events keep the page's valid flag; subclasses add their own handling
     // (calling this first).

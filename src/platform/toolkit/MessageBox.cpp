@@ -1,5 +1,7 @@
 #include "platform/toolkit/MessageBox.h"
 
+#include "platform/toolkit/WindowTitle.h"
+
 #include <QMessageBox>
 
 namespace platform::toolkit {
@@ -29,7 +31,7 @@ int showRealBox(const MessageBoxRequest& request)
     else if (request.style & IconInformation)
         icon = QMessageBox::Information;
 
-    QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.message),
+    QMessageBox box(icon, windowTitleText(request.title), QString::fromStdString(request.message),
                     QMessageBox::NoButton, request.parent);
     box.setTextFormat(Qt::PlainText);
     struct Pair {

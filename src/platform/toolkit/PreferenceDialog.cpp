@@ -101,17 +101,12 @@ void PreferenceDialog::create()
     outer->addWidget(createButtonBar(shell_));
 
     fillTree();
-    QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_,
-                     [this](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
-                         guarded("PreferenceDialog selection", [&] {
-                             auto it = nodesByItem_.find(item);
-                             if (it == nodesByItem_.end() || showPage(it->second))
-                                 return;
-                             // The shown page stays; so does its item.
-                             QSignalBlocker block(tree_);
-                             tree_->setCurrentItem(previous);
-                         });
-                     });
+    // A click moves the current item first and the selection after it, the keyboard the other
+    // way round: either change asks for the page, and the tree is brought back in line after
+    // each, so that what it marks is always the page shown.
+    auto follow = [this] { guarded("PreferenceDialog selection", [this] { followTree(); }); };
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_, follow);
+    QObject::connect(tree_, &QTreeWidget::itemSelectionChanged, tree_, follow);
 
     std::shared_ptr<PreferenceNode> first;
     for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder)) {
@@ -123,7 +118,7 @@ void PreferenceDialog::create()
         }
     }
     if (first)
-        selectItemOf(first);
+        showPage(first);
 }
 
 void PreferenceDialog::fillTree()
@@ -143,31 +138,45 @@ void PreferenceDialog::fillTree()
     tree_->expandAll();
 }
 
-void PreferenceDialog::selectItemOf(const std::shared_ptr<PreferenceNode>& node)
+void PreferenceDialog::followTree()
 {
-    for (const auto& [item, n] : nodesByItem_) {
-        if (n == node) {
-            tree_->setCurrentItem(item);
-            // A first selection of the same item sends no change.
-            if (currentNode_ != node)
-                showPage(node);
-            return;
-        }
+    QTreeWidgetItem* shown = itemOf(currentNode_);
+    QTreeWidgetItem* chosen = tree_->currentItem();
+    if (!chosen || chosen == shown) {
+        const auto selected = tree_->selectedItems();
+        chosen = selected.isEmpty() ? nullptr : selected.first();
     }
+    if (chosen && chosen != shown) {
+        auto it = nodesByItem_.find(chosen);
+        if (it != nodesByItem_.end())
+            showPage(it->second);
+    }
+    markShownPage();
 }
 
-bool PreferenceDialog::revealPage(const std::shared_ptr<PreferenceNode>& node)
+QTreeWidgetItem* PreferenceDialog::itemOf(const std::shared_ptr<PreferenceNode>& node) const
 {
-    if (!showPage(node))
-        return false;
-    for (const auto& [item, n] : nodesByItem_) {
-        if (n == node) {
-            QSignalBlocker block(tree_);
-            tree_->setCurrentItem(item);
-        }
-    }
-    return true;
+    if (!node)
+        return nullptr;
+    for (const auto& [item, n] : nodesByItem_)
+        if (n == node)
+            return item;
+    return nullptr;
 }
+
+void PreferenceDialog::markShownPage()
+{
+    QTreeWidgetItem* shown = itemOf(currentNode_);
+    if (!shown || !tree_)
+        return;
+    const auto selected = tree_->selectedItems();
+    if (tree_->currentItem() == shown && selected.size() == 1 && selected.first() == shown)
+        return;
+    QSignalBlocker block(tree_);
+    tree_->setCurrentItem(shown);
+}
+
+bool PreferenceDialog::revealPage(const std::shared_ptr<PreferenceNode>& node) { return showPage(node); }
 
 void PreferenceDialog::fitContents()
 {
@@ -203,8 +212,10 @@ bool PreferenceDialog::showPage(const std::shared_ptr<PreferenceNode>& node)
 {
     if (!node || !shell_)
         return false;
-    if (node == currentNode_)
+    if (node == currentNode_) {
+        markShownPage();
         return true;
+    }
     if (currentPage_ && !currentPage_->okToLeave())
         return false;
     node->createPage();
@@ -221,6 +232,7 @@ bool PreferenceDialog::showPage(const std::shared_ptr<PreferenceNode>& node)
     pageContainer_->setCurrentWidget(page->getControl());
     currentNode_ = node;
     currentPage_ = page.get();
+    markShownPage();
     updateMessage();
     updateButtons();
     fitContents();

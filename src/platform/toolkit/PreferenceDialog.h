@@ -64,8 +64,9 @@ public:
 
     // The page shown, or null.
     PreferencePage* getCurrentPage() const { return currentPage_; }
-    // Shows the node's page, making it first; false when the current page may not be left
-    // or the node has no page.
+    // Shows the node's page, making it first, and marks its item in the tree; false when the
+    // current page may not be left or the node has no page (the tree then keeps marking the
+    // page shown).
     bool showPage(const std::shared_ptr<PreferenceNode>& node);
     QTreeWidget* getTreeControl() const { return tree_; }
     // The button of the bar with this id, or null.
@@ -79,8 +80,7 @@ public:
 
     // The button bar's buttons: OK, Cancel, Help go to okPressed, cancelPressed, helpPressed.
     virtual void buttonPressed(int id);
-    // Shows the node's page in front (its item selected); false when the shown page may not
-    // be left.
+    // As showPage (kept for the pages that bring another page to the front).
     bool revealPage(const std::shared_ptr<PreferenceNode>& node);
 
 protected:
@@ -103,7 +103,12 @@ private:
     // Grows the shell, within the screen, until every page name of the tree and the shown page
     // fit without scroll bars; it never shrinks what the user made larger.
     void fitContents();
-    void selectItemOf(const std::shared_ptr<PreferenceNode>& node);
+    // The tree's current or selected item changed: the page of the item chosen is shown when
+    // the shown page may be left, and the tree then marks the page shown.
+    void followTree();
+    QTreeWidgetItem* itemOf(const std::shared_ptr<PreferenceNode>& node) const;
+    // Makes the shown page's item the tree's current and only selected item.
+    void markShownPage();
 
     QPointer<QWidget> parentShell_;
     PreferenceManager& manager_;

@@ -50,7 +50,8 @@ public:
 
     bool isValid() const { return valid_; }
     void setValid(bool valid);
-    // Whether the dialog may show another page instead of this one: while it is valid.
+    // Whether the dialog may show another page instead of this one: while it is valid. Pages
+    // whose validity rests on things outside the dialog check again first.
     virtual bool okToLeave() { return isValid(); }
 
     const std::string& getMessage() const { return message_; }

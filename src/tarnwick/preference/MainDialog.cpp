@@ -3,6 +3,7 @@
 #include "platform/toolkit/Listener.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/PreferencePage.h"
+#include "platform/toolkit/WindowTitle.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/preference/GeneralPage.h"
 #include "tarnwick/config/Config.h"
@@ -92,7 +93,7 @@ void MainDialog::updateTitle()
 {
     auto* sites = db::sites::sitesGuiNode();
     if (QDialog* shell = getShell())
-        shell->setWindowTitle(QString::fromStdString(" " + (sites ? sites->checkedName() : std::string())));
+        platform::toolkit::setWindowTitle(shell, " " + (sites ? sites->checkedName() : std::string()));
 }
 
 void MainDialog::initializePage()

@@ -44,10 +44,16 @@ NodeFacts factsOf(const NodePtr& node)
 
 bool hasBodyIfNeeded(const NodeFacts& facts) { return !isEntryOrPageType(facts.type) || !facts.body.empty(); }
 
-void setLabel(platform::toolkit::Action& action, const std::string& label)
+// A label of the action's own (which may carry a translated accelerator), then the node's title,
+// shown as the user typed it.
+struct TitledLabel {
+    std::string label, title;
+};
+
+void setLabel(platform::toolkit::Action& action, const TitledLabel& label)
 {
-    if (!label.empty())
-        action.setText(label);
+    if (!label.label.empty() || !label.title.empty())
+        action.setText(label.label, label.title);
 }
 
 }  // namespace
@@ -103,24 +109,24 @@ void updateActions(const NodePtr& node)
     compileHtmlAction().setEnabled(treeShowsNodes && (!hasItem || compilable));
 
     bool uploadable = true;
-    std::string compileLabel;
-    std::string uploadLabel;
+    TitledLabel compileLabel;
+    TitledLabel uploadLabel;
     if (!hasItem) {
-        compileLabel = tr("&Compile Total Site");
-        uploadLabel = tr("&Upload Total Site");
+        compileLabel = {tr("&Compile Total Site"), ""};
+        uploadLabel = {tr("&Upload Total Site"), ""};
         NodePtr root = db::tree::rootNode();
         uploadable = root && root->childCount() > 0;
     } else if (node && facts.type == typeCategory) {
-        compileLabel = tr("&Compile Category") + ": " + facts.title;
-        uploadLabel = tr("&Upload Category") + ": " + facts.title;
+        compileLabel = {tr("&Compile Category"), ": " + facts.title};
+        uploadLabel = {tr("&Upload Category"), ": " + facts.title};
         uploadable = isPublished(node) && node->childCount() > 0;
     } else if (node && facts.type == typeEntry) {
-        compileLabel = tr("&Compile Entry") + ": " + facts.title;
-        uploadLabel = tr("&Upload Entry") + ":" + facts.title;
+        compileLabel = {tr("&Compile Entry"), ": " + facts.title};
+        uploadLabel = {tr("&Upload Entry"), ":" + facts.title};
         uploadable = isPublished(node) && !facts.body.empty();
     } else if (node && facts.type == typePage) {
-        compileLabel = tr("&Compile Page") + ": " + facts.title;
-        uploadLabel = tr("&Upload Page") + ":" + facts.title;
+        compileLabel = {tr("&Compile Page"), ": " + facts.title};
+        uploadLabel = {tr("&Upload Page"), ":" + facts.title};
         uploadable = isPublished(node) && !facts.body.empty();
     }
     setLabel(compileHtmlAction(), compileLabel);
