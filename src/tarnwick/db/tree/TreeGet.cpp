@@ -1,5 +1,6 @@
 #include "tarnwick/db/tree/TreeGet.h"
 
+#include "corvel/database/sqlite/Errors.h"
 #include "corvel/text/Blank.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
@@ -44,12 +45,14 @@ void logLeftOut(const std::string& id, const std::string& title, const std::stri
 }
 
 // A read that failed: logged with the statement, and noted for the command that needed it,
-// which must not go on as if the table held nothing more.
+// which must not go on as if the table held nothing more. The engine's own text says why
+// ("database disk image is malformed"), but only for a failure the engine reported.
 void readFailed(const char* operation, const std::exception& e, const Work& work)
 {
     std::string error = lastError();
     config::logger().error("{} catch {} {}, sql {}", operation, e.what(), error, work.sql);
-    noteReadFailure(error.empty() ? std::string(e.what()) : error);
+    bool fromEngine = dynamic_cast<const sql::SQLiteVMException*>(&e) && !error.empty();
+    noteReadFailure(fromEngine ? error : std::string(e.what()));
 }
 
 // The entry tables whose rings were looked for since the database was last opened. Only a
