@@ -12,7 +12,8 @@
 // programs on a shared machine only ever add time), in wall-clock and processor time, and
 // the peak memory (resident set) of its fresh compiles. Last come the comparisons: the
 // processor time of each size against the first (linear growth: twice the entries, about
-// twice the time), and of two shapes of the same number of entries against each other
+// twice the time; more than 1.2 times the ratio of the pages is reported as NOT LINEAR), and
+// of two shapes of the same number of entries against each other
 // (memory and time alike).
 #include "corvel/database/sqlite/Cursor.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
@@ -366,9 +367,21 @@ int main(int argc, char** argv)
                     t.built / t.cpu, peakMiB[i], static_cast<double>(t.startKilobytes) / 1024.0, sites[i]->peakMiB,
                     a.wall, a.cpu, a.cpu / t.cpu);
     }
-    for (std::size_t i = 1; i < sites.size(); ++i)
-        std::printf("growth: %d pages took %.2f times the processor time of %d pages\n", best[i].built,
-                    best[i].cpu / best[0].cpu, best[0].built);
+    // Linear: the processor time grows as the pages do, give or take a fifth (twice the pages,
+    // at most 2.4 times the time). Anything more is a cost per page that grows with the site.
+    constexpr double linearSlack = 1.2;
+    bool linear = true;
+    for (std::size_t i = 1; i < sites.size(); ++i) {
+        double pages = static_cast<double>(best[i].built) / best[0].built;
+        double time = best[i].cpu / best[0].cpu;
+        bool ok = time <= pages * linearSlack;
+        linear = linear && ok;
+        std::printf("growth: %d pages took %.2f times the processor time of %d pages (%.2f times the pages): %s\n",
+                    best[i].built, time, best[0].built, pages,
+                    ok ? "linear" : "NOT LINEAR, the time grows faster than the pages");
+    }
+    if (!linear)
+        std::printf("NOT LINEAR: some cost per page grows with the size of the site\n");
     // Two shapes of the same entries: memory above what was resident before the compile.
     for (std::size_t i = 0; i < sites.size(); ++i)
         for (std::size_t j = i + 1; j < sites.size(); ++j) {

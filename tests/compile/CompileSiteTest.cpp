@@ -376,8 +376,9 @@ TEST_F(CompileSite, RowsWhoseParentsLeadRoundInARingAreNamedAndTheRestCompiles)
         fs::remove_all(outputDir());
         fs::create_directories(outputDir());
 
+        // Made from outside the program, a ring is found at the next start.
         tarnwick::test::LogCapture log;
-        root = reloadTree();
+        root = reopenDatabase();
         CompileCount count = compileAll();
         EXPECT_EQ(count.failed, 0);
         const std::vector<std::string> lines = log.lines();

@@ -6,9 +6,12 @@
 
 #include "platform/io/AtomicFile.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/DamagedDatabase.h"
 #include "support/FtpServer.h"
+#include "support/LogCapture.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/db/DB.h"
 #include "tarnwick/upload/Upload.h"
 #include "tarnwick/utils/Fields.h"
 #include "upload/FakeStatusLine.h"
@@ -182,6 +185,20 @@ TEST_F(Publish, AMissingPageMakesTheUploadAFailure)
     EXPECT_FALSE(s.done);
     EXPECT_EQ(s.failed, 1);
     EXPECT_FALSE(fs::exists(remote() / "news"));
+}
+
+// A tree the upload cannot read would leave out the pages below it without a word.
+TEST_F(Publish, AFailedReadOfTheTreeMakesTheUploadAFailure)
+{
+    ASSERT_EQ(compileAll().failed, 0);
+    ASSERT_TRUE(uploadAll().done);
+    std::string database = config::dataFolder() + "Tarnwick.db";
+    reopenDatabase([&] { test::damageLeafPage(database, db::entryTable(), 0.5); });
+    tarnwick::test::LogCapture log;
+    Sent s = uploadAll();
+    EXPECT_FALSE(s.done);
+    EXPECT_GE(s.failed, 1);
+    EXPECT_TRUE(log.contains("database disk image is malformed")) << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(Publish, AFolderLinkedOutsideTheOutputFolderGetsNoPage)

@@ -83,6 +83,20 @@ NodePtr SiteFixture::reloadTree()
     return root;
 }
 
+NodePtr SiteFixture::reopenDatabase(const std::function<void()>& whileClosed)
+{
+    db::tree::setRootNode(nullptr);
+    root.reset();
+    database_.reset();
+    if (whileClosed)
+        whileClosed();
+    database_ = std::make_unique<db::DB>();
+    corvel::database::sqlite::Cursor cursor(db::connection());
+    cursor.execute("PRAGMA synchronous=OFF");
+    cursor.close();
+    return reloadTree();
+}
+
 std::string SiteFixture::page(const std::string& folder) const
 {
     fs::path file = (folder.empty() ? outputDir() : outputDir() / folder) / "index.html";

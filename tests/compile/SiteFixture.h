@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ protected:
                     const std::string& body, const std::map<std::string, std::string>& columns = {});
     // A fresh root with the stored tree (children loaded on demand), as after a start.
     NodePtr reloadTree();
+    // The database closed (whileClosed runs then) and opened again, and a fresh root, as at
+    // the next start.
+    NodePtr reopenDatabase(const std::function<void()>& whileClosed = {});
 
     std::filesystem::path outputDir() const { return output_.path(); }
     // The page of the node folder ("" for the home page), or "" when it is not there.

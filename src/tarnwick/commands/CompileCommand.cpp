@@ -6,6 +6,7 @@
 #include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/DB.h"
 #include "tarnwick/db/sites/SiteFolders.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/ui/ActionState.h"
@@ -74,6 +75,7 @@ void compileScope(const NodePtr& node, const std::string& styleSheetFailure)
     Clock::time_point start = Clock::now();
     compileHtml::CompileCount count;
     std::string failure;
+    db::ReadWatch reads;
     try {
         NodePtr root = db::tree::rootNode();
         if (!root)
@@ -88,6 +90,8 @@ void compileScope(const NodePtr& node, const std::string& styleSheetFailure)
     std::string problems = !failure.empty()   ? failure
                            : count.failed > 0 ? fmt::format("{} pages not built", count.failed)
                                               : std::string();
+    if (reads.failed())
+        problems += (problems.empty() ? "" : ": ") + ("reading the content database failed: " + reads.reason());
     if (!styleSheetFailure.empty())
         problems += (problems.empty() ? "" : "; ") + styleSheetFailure;
     if (!problems.empty())

@@ -1,6 +1,9 @@
 #include "tarnwick/compileHtml/CompileRun.h"
 
+#include "tarnwick/db/DB.h"
+
 #include <cstdint>
+#include <list>
 #include <unordered_map>
 
 namespace tarnwick::compileHtml {
@@ -10,6 +13,9 @@ namespace {
 struct RunState {
     int depth = 0;
     std::unordered_map<std::string, std::string> texts;
+    // Texts made while a read of the database failed: given to their caller, never to a later
+    // page, which would then be written from the failed read without knowing it.
+    std::list<std::string> unkeptInRun;
     // Outside a run: the text of the last call, so that the reference stays valid for the
     // caller.
     std::string unkept;
@@ -29,8 +35,10 @@ CompileRun::CompileRun() { ++state().depth; }
 
 CompileRun::~CompileRun()
 {
-    if (--state().depth == 0)
+    if (--state().depth == 0) {
         state().texts.clear();
+        state().unkeptInRun.clear();
+    }
 }
 
 const std::string& CompileRun::remembered(const std::string& key, const std::function<std::string()>& make)
@@ -41,9 +49,13 @@ const std::string& CompileRun::remembered(const std::string& key, const std::fun
         return run.unkept;
     }
     auto found = run.texts.find(key);
-    if (found == run.texts.end())
-        found = run.texts.emplace(key, make()).first;
-    return found->second;
+    if (found != run.texts.end())
+        return found->second;
+    db::ReadWatch reads;
+    std::string text = make();
+    if (reads.failed())
+        return run.unkeptInRun.emplace_back(std::move(text));
+    return run.texts.emplace(key, std::move(text)).first->second;
 }
 
 RunKey& RunKey::add(std::string_view text)

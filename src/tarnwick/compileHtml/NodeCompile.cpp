@@ -8,6 +8,7 @@
 #include "tarnwick/compileHtml/CompilePage.h"
 #include "tarnwick/compileHtml/CompileRun.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/DB.h"
 #include "tarnwick/db/tree/TreeGet.h"
 #include "tarnwick/utils/Fields.h"
 #include "tarnwick/utils/Nodes.h"
@@ -119,6 +120,11 @@ struct ForeignListsRelease {
     }
 };
 
+std::string readFailureText(const db::ReadWatch& reads)
+{
+    return "reading the content database failed: " + reads.reason();
+}
+
 NodePtr grandparentOf(const TreeGuiNode& node)
 {
     NodePtr parent = node.parentNode();
@@ -177,10 +183,18 @@ PageResult compilePage(TreeGuiNode& node, bool write)
         return PageResult::Skipped;
     CompileRun run;
     ForeignListsRelease release{node};
+    db::ReadWatch reads;
     try {
         resetNodeLists(node);
         resetTexts(node);
         bool complete = makeCompiler(node)->compile();
+        // What a failed read left out would look like a site without it (a home page
+        // without entries, an empty category): the page as written before stays.
+        if (reads.failed()) {
+            config::logger().error("compileHtml: the page of {} is not written: {}", node.toString(),
+                                   readFailureText(reads));
+            return PageResult::Failed;
+        }
         if (write)
             writeHtml(node);
         return complete ? PageResult::Built : PageResult::Failed;
@@ -194,8 +208,12 @@ bool compileHtml(TreeGuiNode& node, bool write) { return compilePage(node, write
 
 bool writeHtml(TreeGuiNode& node)
 {
-    if (node.html.empty())
+    if (node.html.empty()) {
+        db::ReadWatch reads;
         compilePage(node, false);
+        if (reads.failed())
+            throw std::runtime_error(readFailureText(reads));
+    }
     auto folder = getOutputFolder(node);
     auto file = getOutputFile(node);
     if (!folder || !file)
@@ -218,7 +236,17 @@ CompileCount compileChildren(TreeGuiNode& node, bool write, bool recursive)
 {
     CompileRun run;
     CompileCount count;
-    NodeList children = node.getChildren();
+    NodeList children;
+    {
+        db::ReadWatch reads;
+        children = node.getChildren();
+        // The pages below are neither built nor counted: the run must not look complete.
+        if (reads.failed()) {
+            config::logger().error("compileChildren: the pages below {} are not built: {}", node.toString(),
+                                   readFailureText(reads));
+            count.add(PageResult::Failed);
+        }
+    }
     for (const NodePtr& child : children) {
         count.add(compilePage(*child, write));
         // Written pages are not kept in memory, nor the texts made for them: a whole site
@@ -302,8 +330,11 @@ const SharedNodeList& getEntryNodes(TreeGuiNode& node, bool reload)
             if (!reload && !node.entryNodes.empty())
                 return node.entryNodes;
             node.entryNodes.clear();
+            // A list made from a failed read is not kept: the next page asks again, and
+            // fails as this one does, instead of showing a part of the list as all of it.
+            db::ReadWatch reads;
             auto positions = db::tree::treeGetEntries_idAA(node, "order_id", entryListLimit);
-            if (positions.empty())
+            if (positions.empty() || reads.failed())
                 return node.entryNodes;
             NodeList entries(positions.size(), nullptr);
             std::size_t missing = positions.size();
@@ -316,6 +347,8 @@ const SharedNodeList& getEntryNodes(TreeGuiNode& node, bool reload)
                 return missing > 0;  // the walk ends once every position is filled
             };
             walkSubtree(node, place);
+            if (reads.failed())
+                return node.entryNodes;
             node.entryNodes = SharedNodeList(std::move(entries));
         } else if (childType == typeEntry || childType == typePage) {
             node.getChildren();

@@ -10,7 +10,9 @@
 // interrupted write left is removed at the page's next write. A page whose file holds the
 // same content already is not written at all: its time stamp stays, so the uploader does not
 // send it again. Every page path is checked to lie inside the output folder first, as
-// written and again with the symbolic links of its folder resolved.
+// written and again with the symbolic links of its folder resolved. A page whose compile met a
+// failed read of the database (db::ReadWatch) is a failure and is not written: the page
+// written before stays, and no list made from that read is kept for a later page.
 //
 // The list operations cache their result on the node (entryNodes, recentEntryNodes,
 // categoryNodes) and return that field; a failure is logged and the list is returned as far
@@ -35,7 +37,8 @@ using db::tree::TreeGuiNode;
 enum class PageResult {
     Built,    // built completely (and written, when asked)
     Skipped,  // a draft: nothing built, written or reset
-    Failed,   // a failure was logged; a page built as far as it got is still written
+    Failed,   // a failure was logged; a page built as far as it got is still written, unless a
+              // read of the database failed
 };
 
 // Counts of a run over several nodes.

@@ -23,6 +23,7 @@ namespace {
 struct State {
     DB* database = nullptr;
     std::unique_ptr<sql::Connection> connection;
+    std::uint64_t opens = 0;
 };
 
 State& state()
@@ -96,6 +97,8 @@ void createListTable(Work& work, const std::string& table, const Columns& column
 
 DB* database() { return state().database; }
 
+std::uint64_t openCount() { return state().opens; }
+
 sql::Connection& connection()
 {
     if (!state().connection)
@@ -150,6 +153,7 @@ void DB::open(const std::string& path)
         throw DatabaseOpenError(fmt::format("The content database {} cannot be opened: {}", path, reason));
     }
     state().connection = std::move(conn);
+    ++state().opens;
     createTables();
 }
 
@@ -375,6 +379,29 @@ void dropSiteTables(const std::string& siteId)
     dropTable(entryTableOf(siteId));
     dropTable(authorTableOf(siteId));
     dropTable(templateTableOf(siteId));
+}
+
+namespace {
+std::vector<ReadWatch*>& readWatches()
+{
+    static std::vector<ReadWatch*> watches;
+    return watches;
+}
+}  // namespace
+
+ReadWatch::ReadWatch() { readWatches().push_back(this); }
+
+ReadWatch::~ReadWatch()
+{
+    auto& watches = readWatches();
+    watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
+}
+
+void noteReadFailure(const std::string& reason)
+{
+    for (ReadWatch* watch : readWatches())
+        if (watch->failures_++ == 0)
+            watch->reason_ = reason;
 }
 
 std::string lastError()

@@ -102,6 +102,10 @@ DB* database();
 // no database is open.
 sql::Connection& connection();
 
+// Counts the opens of the database: a fact learnt about a table holds while this number
+// stays (the rest of the run, until the file is opened again).
+std::uint64_t openCount();
+
 // "category", "entry", "page", "unknown", "none" for 0..4; "" for any other number.
 std::string typeName(long long code);
 // typeName of the decimal text; a text that is not a whole number throws std::invalid_argument.
@@ -132,6 +136,33 @@ std::int64_t maxId(const std::string& table);
 bool dropTable(const std::string& table);
 // Drops the site's entry, author and page-template tables, in this order.
 void dropSiteTables(const std::string& siteId);
+// Reads of the content database that failed, seen by the command that needed them. A read
+// that fails logs it and answers what it has (an empty list, the ids so far), which looks
+// like an empty site; it also notes the failure here, so that every ReadWatch alive at that
+// moment learns of it and its command fails instead of going on with what it read.
+// Watches may nest (a page's inside the whole compile's). User-interface thread only.
+class ReadWatch {
+public:
+    ReadWatch();
+    ~ReadWatch();
+    ReadWatch(const ReadWatch&) = delete;
+    ReadWatch& operator=(const ReadWatch&) = delete;
+
+    // A read failed since the watch began.
+    bool failed() const { return failures_ > 0; }
+    int failures() const { return failures_; }
+    // The engine's text for the first failed read ("database disk image is malformed").
+    const std::string& reason() const { return reason_; }
+
+private:
+    friend void noteReadFailure(const std::string& reason);
+    int failures_ = 0;
+    std::string reason_;
+};
+
+// Tells every live ReadWatch that a read failed, for this reason.
+void noteReadFailure(const std::string& reason);
+
 // The engine's text for the last failure on the connection ("" without a connection).
 std::string lastError();
 std::int64_t lastInsertId();

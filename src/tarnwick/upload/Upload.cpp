@@ -8,6 +8,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/db/DB.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/utils/Fields.h"
@@ -340,7 +341,14 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
 bool Upload::uploadChildren(const NodePtr& node)
 {
     // A copy: handlers running inside the waits may add or remove children.
+    db::ReadWatch reads;
     NodeList children = node->getChildren();
+    // Pages below that a failed read hid are not sent: the upload must not end as "done".
+    if (reads.failed()) {
+        fail("the pages below " + node->toString() + " are not sent: reading the content database failed: " +
+             reads.reason());
+        return false;
+    }
     for (const NodePtr& child : children)
         uploadNode(child, true);
     return !cancelled_;

@@ -1,5 +1,6 @@
 #include "tarnwick/db/tree/TreeGet.h"
 
+#include "corvel/database/sqlite/Errors.h"
 #include "corvel/text/Blank.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,38 +44,63 @@ void logLeftOut(const std::string& id, const std::string& title, const std::stri
                            id, title, parent);
 }
 
+// A read that failed: logged with the statement, and noted for the command that needed it,
+// which must not go on as if the table held nothing more. The engine's own text says why
+// ("database disk image is malformed"), but only for a failure the engine reported.
+void readFailed(const char* operation, const std::exception& e, const Work& work)
+{
+    std::string error = lastError();
+    config::logger().error("{} catch {} {}, sql {}", operation, e.what(), error, work.sql);
+    bool fromEngine = dynamic_cast<const sql::SQLiteVMException*>(&e) && !error.empty();
+    noteReadFailure(fromEngine ? error : std::string(e.what()));
+}
+
+// The entry tables whose rings were looked for since the database was last opened. Only a
+// change from outside the program can make a ring (a move into a node's own subtree is
+// refused), so one look per site and run serves; the look reads the whole table, far too much
+// to pay at every load of the root's children (every fresh root loads them again).
+std::set<std::string>& tablesCheckedForRings()
+{
+    static std::uint64_t open = 0;
+    static std::set<std::string> tables;
+    if (open != openCount()) {
+        open = openCount();
+        tables.clear();
+    }
+    return tables;
+}
+
 // The rows whose parents lead round in a ring (a row its own parent being the smallest ring):
 // no walk down from the root reaches them, so they would be missing from the tree and every
-// compile without a word. Each is logged as a row with the root's id is. Only the rows that no
-// walk reaches are read, and only once per root and site, however often an empty root asks
-// for its children again.
-void logRowsInRings(const TreeGuiNode& root)
+// compile without a word. Each is logged as a row with the root's id is. One query: the rows
+// that a walk down from the root reaches, each step through the parent index, and the others
+// returned. A failed look is noted as a failed read and made again at the next load.
+void logRowsInRings()
 {
-    static std::weak_ptr<const TreeGuiNode> checkedRoot;
-    static std::string checkedTable;
-    if (checkedRoot.lock().get() == &root && checkedTable == entryTable())
+    const std::string tableName = entryTable();
+    if (tablesCheckedForRings().count(tableName))
         return;
-    checkedRoot = root.weak_from_this();
-    checkedTable = entryTable();
-
     struct Row {
         std::string parent, title;
     };
     std::map<std::string, Row> unreached;  // by id
     Work work;
     try {
-        std::string table = quoteName(entryTable());
+        // "parent" holds text: the id it is compared with must be text too, or the engine
+        // compares numbers, cannot use the index, and every step reads the whole table.
+        std::string table = quoteName(tableName);
         std::string text = fmt::format(
-            "WITH RECURSIVE reached(id) AS (SELECT {0} FROM {1} WHERE {2} = 0 UNION SELECT {1}.{0} FROM {1} JOIN "
-            "reached ON {1}.{2} = reached.id) SELECT {0}, {2}, {3} FROM {1} WHERE {0} NOT IN (SELECT id FROM "
-            "reached) ORDER BY {0};",
+            "WITH RECURSIVE reached(id) AS (SELECT {0} FROM {1} WHERE {2} = '0' UNION SELECT {1}.{0} FROM {1} "
+            "JOIN reached ON {1}.{2} = CAST(reached.id AS TEXT)) SELECT {0}, {2}, {3} FROM {1} WHERE {0} NOT IN "
+            "(SELECT id FROM reached) ORDER BY {0};",
             quoteName("id"), table, quoteName("parent"), quoteName("title"));
         for (bool row = work.run(text); row; row = work.cursor().next())
             unreached[work.cursor().getText(0)] = {work.cursor().getText(1), corvel::text::trimmed(work.cursor().getText(2))};
     } catch (const std::exception& e) {
-        config::logger().error("treeGetChildren catch {} {}, sql {}", e.what(), lastError(), work.sql);
+        readFailed("treeGetChildren", e, work);
         return;
     }
+    tablesCheckedForRings().insert(tableName);
     // Follow each row's parents among the unreached rows; a walk that comes back to a row of
     // its own path has found a ring. Rows below a ring or below a missing parent end elsewhere.
     enum class Seen { onPath, done };
@@ -134,12 +161,12 @@ void treeGetChildren(TreeGuiNode& node)
         }
         loaded.erase(std::remove(loaded.begin(), loaded.end(), nullptr), loaded.end());
     } catch (const std::exception& e) {
-        config::logger().error("treeGetChildren catch {} {}, sql {}", e.what(), lastError(), work.sql);
+        readFailed("treeGetChildren", e, work);
         return;
     }
     node.children.insert(node.children.end(), loaded.begin(), loaded.end());
     if (node.isRoot())
-        logRowsInRings(node);
+        logRowsInRings();
 }
 
 std::unordered_map<std::string, int> treeGetEntries_idAA(const TreeGuiNode& category, const std::string& orderColumn,
@@ -163,7 +190,7 @@ std::unordered_map<std::string, int> treeGetEntries_idAA(const TreeGuiNode& cate
         for (bool row = work.run(text, values); row; row = work.cursor().next())
             ids[work.cursor().getText(0)] = position++;
     } catch (const std::exception& e) {
-        config::logger().error("treeGetEntries_idAA catch {} {}, sql {}", e.what(), lastError(), work.sql);
+        readFailed("treeGetEntries_idAA", e, work);
     }
     return ids;
 }

@@ -7,6 +7,7 @@
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/convert/Convert.h"
+#include "tarnwick/db/DB.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 #include "tarnwick/extends/tree/TreeCellModifier.h"
 #include "tarnwick/extends/tree/TreeContentProvider.h"
@@ -97,7 +98,11 @@ void createTreeViewerVantles(TreeViewer& viewer)
         viewer.setLabelProvider(std::make_unique<TreeLabelProvider>());
         viewer.setContentProvider(std::make_unique<TreeContentProvider>(viewer));
         viewer.setInput(Element(root));
+        db::ReadWatch reads;
         viewer.setChildCount(Element(root), static_cast<int>(root->childCount()));
+        // An empty tree from a failed read must not pass for an empty site.
+        if (reads.failed())
+            showStatusError("The site's tree could not be read: " + reads.reason());
         viewer.addTreeListener(handleTreeEvent);
         setupCellEditing(viewer);
         setupContextMenu(viewer);
