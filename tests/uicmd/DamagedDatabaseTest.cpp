@@ -63,3 +63,25 @@ TEST_F(CommandTest, ADamagedEntryTableIsNamedAtStartAndTheCompileFailsKeepingThe
         << status->getErrorMessage();
     EXPECT_TRUE(filesBelow(output) == before);
 }
+
+// The damage lies only among the entries of a category two levels down, where the tree's own
+// first levels still read: the start names it all the same, so the site does not look whole.
+TEST_F(CommandTest, DamageBelowTheFirstLevelsIsNamedAtStart)
+{
+    NodePtr blog = stored(root, "category", "blog");
+    NodePtr news = stored(blog, "category", "news");
+    for (int i = 0; i < 12; ++i)
+        stored(news, "entry", "entry " + std::to_string(i), std::string(1500, 'a' + i));
+    const std::size_t firstLevel = root->getChildren().size();
+    std::string table = db::entryTable();
+    window->close();
+    window.reset();
+    test::damageLeafPage(config::dataFolder() + "Tarnwick.db", table, 1.0);
+    window = std::make_unique<MainWindow>();
+    window->open();
+    root = db::tree::rootNode();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getChildren().size(), firstLevel);
+    EXPECT_EQ(window->getStatusLineManager()->getErrorMessage(),
+              "The site's tree could not be read: database disk image is malformed");
+}

@@ -253,6 +253,8 @@ SiteSwitch switchStore(const std::string& siteId, const std::function<void()>& m
         return {false, e.what()};
     }
     SiteSwitch done{true, {}};
+    // The new site's tree, read below, must not pass for an empty one when the read failed.
+    db::ReadWatch reads;
     try {
         // The site's output folder is there before any page of the dialog checks it.
         db::sites::prepareOutputFolder(siteId, config::outputFolderFrom(store->getString("outputDirectory"), siteId));
@@ -275,6 +277,8 @@ SiteSwitch switchStore(const std::string& siteId, const std::function<void()>& m
         config::logger().error("switchStore catch {}", e.what());
         done.failure = e.what();
     }
+    if (done.failure.empty() && reads.failed())
+        done.failure = "its tree could not be read: " + reads.reason();
     return done;
 }
 

@@ -4,8 +4,13 @@
 #pragma once
 
 #include "platform/toolkit/TreeViewer.h"
+#include "tarnwick/db/DB.h"
 
 namespace tarnwick::extends::tree {
+
+// Puts a read of the tree that failed while the watch was open on the status line: an empty
+// category from a failed read must not pass for an empty one.
+void showFailedTreeRead(const db::ReadWatch& reads);
 
 class TreeContentProvider : public platform::toolkit::LazyTreeContentProvider {
 public:

@@ -100,9 +100,7 @@ void createTreeViewerVantles(TreeViewer& viewer)
         viewer.setInput(Element(root));
         db::ReadWatch reads;
         viewer.setChildCount(Element(root), static_cast<int>(root->childCount()));
-        // An empty tree from a failed read must not pass for an empty site.
-        if (reads.failed())
-            showStatusError("The site's tree could not be read: " + reads.reason());
+        showFailedTreeRead(reads);
         viewer.addTreeListener(handleTreeEvent);
         setupCellEditing(viewer);
         setupContextMenu(viewer);
