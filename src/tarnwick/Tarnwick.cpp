@@ -16,6 +16,7 @@
 #include "tarnwick/compileHtml/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/config/Secret.h"
 #include "tarnwick/convert/Convert.h"
 #include "tarnwick/db/authors/AuthorsTable.h"
 #include "tarnwick/db/sites/SiteFolders.h"
@@ -112,6 +113,10 @@ MainWindow::MainWindow()
     addMenuBar();
     addToolBar(ToolBarManager::Flat);
     addStatusLine();
+    // A stored password that cannot be opened is kept; the status line is where the user
+    // looks first.
+    if (std::string unreadable = config::unreadablePasswordMessage(); !unreadable.empty())
+        showStatusError(unreadable);
     engine::installOutputHooks(this);
     extends::sites::setBusyOperationCanceller([this] { cancelBusyOperation(kStopSiteSwitched); });
 }

@@ -100,11 +100,19 @@ void PreferenceStore::loadFrom(const std::string& text)
 
 void PreferenceStore::storeRead(const std::string& key, const std::string& value)
 {
+    unreadable_.erase(key);
     auto p = protectors_.find(key);
     if (p != protectors_.end() && p->second) {
         std::string plain;
-        if (p->second->unprotect(value, plain)) {
-            values_[key] = plain;
+        try {
+            if (p->second->unprotect(value, plain)) {
+                values_[key] = plain;
+                return;
+            }
+        } catch (const std::exception& e) {
+            // Kept as read: a key restored later may still open it.
+            unreadable_[key] = Unreadable{value, e.what()};
+            values_[key].clear();
             return;
         }
     }
@@ -132,7 +140,9 @@ std::string PreferenceStore::serialize() const
         appendEscaped(out, key);
         out += '=';
         auto p = protectors_.find(key);
-        if (p != protectors_.end() && p->second && !value.empty())
+        if (auto u = unreadable_.find(key); u != unreadable_.end())
+            appendEscaped(out, u->second.stored);
+        else if (p != protectors_.end() && p->second && !value.empty())
             appendEscaped(out, p->second->protect(value));
         else
             appendEscaped(out, value);
@@ -199,6 +209,11 @@ bool PreferenceStore::setInternal(const std::string& key, const std::string& val
     old = getString(key);
     if (!old.empty() && old == value)
         return false;
+    if (unreadable_.count(key)) {
+        if (value.empty())
+            return false;
+        unreadable_.erase(key);
+    }
     values_[key] = value;
     dirty_ = true;
     return true;
@@ -227,6 +242,7 @@ void PreferenceStore::setToDefault(const std::string& key) { setValue(key, getDe
 
 void PreferenceStore::remove(const std::string& key)
 {
+    unreadable_.erase(key);
     if (values_.erase(key))
         dirty_ = true;
 }
@@ -252,6 +268,12 @@ void PreferenceStore::removeListener(int id) { listeners_.erase(id); }
 void PreferenceStore::protectKey(const std::string& key, std::shared_ptr<ValueProtector> protector)
 {
     protectors_[key] = std::move(protector);
+}
+
+std::string PreferenceStore::unreadableReason(const std::string& key) const
+{
+    auto u = unreadable_.find(key);
+    return u != unreadable_.end() ? u->second.reason : std::string();
 }
 
 void writeFileAtomically(const std::string& path, const std::string& content, unsigned mode)

@@ -1,7 +1,9 @@
 // A preference store: text keys to text values, backed by one file of escaped "key=value"
 // lines (LF-terminated, no header; see PreferenceStore.cpp for the exact form). Defaults set
 // with setDefault live in memory only. Values of keys registered with protectKey are kept in
-// clear in memory and passed through a ValueProtector on their way to and from the file.
+// clear in memory and passed through a ValueProtector on their way to and from the file; a
+// protected value that cannot be opened is kept in its stored form, written back unchanged and
+// read as empty, until a new non-empty value replaces it (see unreadableReason).
 // Not thread-safe: used from the user-interface thread only.
 #pragma once
 
@@ -22,7 +24,7 @@ public:
 
 // Turns a secret into its stored form and back. unprotect returns false when the stored form
 // is not recognised as protected (then the stored text is taken as the plain value) and
-// throws when it looks protected but cannot be opened.
+// throws, with the reason in its message, when it looks protected but cannot be opened.
 class ValueProtector {
 public:
     virtual ~ValueProtector() = default;
@@ -63,7 +65,9 @@ public:
     std::string getDefaultString(const std::string& key) const;
 
     // Sets the value, marks the store changed and tells the listeners; does nothing when the
-    // current value is non-empty and equal to the new one.
+    // current value is non-empty and equal to the new one, nor when the new value is empty and
+    // the key holds a protected value that could not be opened (an unreadable value never
+    // becomes an empty one).
     void setValue(const std::string& key, const std::string& value);
     void setValue(const std::string& key, const char* value) { setValue(key, std::string(value)); }
     // As setValue, without telling the listeners.
@@ -80,6 +84,9 @@ public:
     void removeListener(int id);
 
     void protectKey(const std::string& key, std::shared_ptr<ValueProtector> protector);
+    // Why the key's stored value could not be opened when it was read (the protector's
+    // message); empty when it could, or when a value was set since.
+    std::string unreadableReason(const std::string& key) const;
 
 private:
     bool setInternal(const std::string& key, const std::string& value, std::string& old);
@@ -90,6 +97,12 @@ private:
     std::unordered_map<std::string, std::string> defaults_;
     std::map<int, Listener> listeners_;
     std::unordered_map<std::string, std::shared_ptr<ValueProtector>> protectors_;
+    // Protected values that could not be opened: the stored form as read, and why.
+    struct Unreadable {
+        std::string stored;
+        std::string reason;
+    };
+    std::unordered_map<std::string, Unreadable> unreadable_;
     int nextListenerId_ = 1;
     bool dirty_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
+#include "tarnwick/config/Secret.h"
+
+#include <QLineEdit>
 
 #include <utility>
 
@@ -38,18 +41,23 @@ void FtpPage::createFieldEditors()
         store->setDefault("ftpTimeout", "10");
     ftpTimeout->setValidRange(10, 99);
     listenToPreferenceStore();
-    if (!nextMessage().empty()) {
-        setMessage(nextMessage());
-        nextMessage().clear();
-        listsMissing_ = true;
-    }
+    // The field loads as empty when the stored password cannot be opened; it says so itself,
+    // and the page says why, until a new one is typed.
+    passwordUnreadable_ = store && !config::unreadablePasswordMessage(*store).empty();
+    if (passwordUnreadable_)
+        ftpPassword->getTextControl()->setPlaceholderText(QString::fromStdString(tr("cannot be read: type it again")));
+    std::string missing = std::move(nextMessage());
+    nextMessage().clear();
+    listsMissing_ = !missing.empty();
+    showMessages(missing);
 }
 
 void FtpPage::propertyChange(const PropertyChangeEvent& event)
 {
     MyFieldEditorPreferencePage::propertyChange(event);
-    if (event.property == FieldEditor::VALUE && listsMissing_)
-        updateMissingMessage();
+    if ((event.property == FieldEditor::VALUE || event.property == "ftpPassword") &&
+        (listsMissing_ || passwordUnreadable_))
+        updateMessages();
     if (event.property != "remotePath")
         return;
     std::string path = StringFieldEditor::trimmed(event.newValue);
@@ -60,17 +68,35 @@ void FtpPage::propertyChange(const PropertyChangeEvent& event)
         store->setValue("remotePath", path.substr(0, path.size() - 1));
 }
 
-void FtpPage::updateMissingMessage()
+void FtpPage::updateMessages()
 {
     std::vector<std::string> missing;
     const std::pair<std::string, StringFieldEditor*> fields[] = {
         {"Remote Path", remotePath}, {"Host", ftpHost}, {"Username", ftpUsername}, {"Password", ftpPassword}};
     for (const auto& [label, field] : fields)
-        if (field && StringFieldEditor::trimmed(field->getStringValue()).empty())
+        if (field && StringFieldEditor::trimmed(field->getStringValue()).empty() &&
+            !(field == ftpPassword && !unreadablePassword().empty()))
             missing.push_back(tr(label));
     // The message told what the fields lacked then; it follows them until nothing lacks.
-    listsMissing_ = !missing.empty();
-    setMessage(listsMissing_ ? missingFtpSettingsMessage(missing) : std::string());
+    if (listsMissing_)
+        listsMissing_ = !missing.empty();
+    showMessages(listsMissing_ ? missingFtpSettingsMessage(missing) : std::string());
+}
+
+std::string FtpPage::unreadablePassword() const
+{
+    auto store = getPreferenceStore();
+    return store ? config::unreadablePasswordMessage(*store) : std::string();
+}
+
+void FtpPage::showMessages(const std::string& missing)
+{
+    std::string text = missing;
+    // Typed over, the unreadable password is on its way out: the page no longer dwells on it.
+    if (ftpPassword && ftpPassword->getStringValue().empty())
+        if (std::string unreadable = unreadablePassword(); !unreadable.empty())
+            text += (text.empty() ? "" : "\n") + unreadable;
+    setMessage(text);
 }
 
 std::string missingFtpSettingsMessage(const std::vector<std::string>& missing)
@@ -92,7 +118,10 @@ std::vector<std::string> missingFtpSettings()
         {"Password", &config::Config::ftpPassword},
     };
     for (const auto& [label, read] : settings) {
-        if (!c || (c->*read)().empty())
+        // A password that is stored but cannot be opened is not missing: the upload says why it
+        // cannot use it.
+        if (!c || ((c->*read)().empty() && !(read == &config::Config::ftpPassword &&
+                                             !config::unreadablePasswordMessage().empty())))
             missing.push_back(tr(label));
     }
     return missing;

@@ -8,6 +8,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
+#include "tarnwick/config/Secret.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
@@ -98,6 +99,10 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
     if (!wait_)
         wait_ = corvel::sys::win32::waitPumping;
     config::Config& c = configuration();
+    // A stored password that cannot be opened reads as empty: the server must not be offered
+    // that, and the user must hear why the upload cannot start.
+    if (std::string unreadable = config::unreadablePasswordMessage(); !unreadable.empty())
+        throw std::runtime_error(unreadable);
     host_ = c.ftpHost();
     port_ = c.ftpPort();
     remotePath_ = c.remotePath();

@@ -52,8 +52,9 @@ public:
     // Copies the FTP settings, the output folder, the file extension and the style-sheet, image
     // and download folders, then reads the four sync files and the target record. `statusLine`
     // must outlive the object. `wait` is the message-dispatching wait; tests pass a shorter
-    // one. Throws std::runtime_error when there is no configuration and std::logic_error
-    // while another upload object exists.
+    // one. Throws std::runtime_error when there is no configuration or the stored password
+    // cannot be opened (the message says why), and std::logic_error while another upload
+    // object exists.
     Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait = {});
     virtual ~Upload();
     Upload(const Upload&) = delete;
