@@ -147,6 +147,15 @@ TEST(PreferenceStore, SaveReplacesAtomicallyWithPrivateMode)
     auto file = dir.path() / "Global.config";
     PreferenceStore store(file.string());
     EXPECT_THROW(store.load(), StoreException);  // missing file
+    // A folder in the file's place is a failure with its reason, not an empty store.
+    std::filesystem::create_directory(file);
+    try {
+        store.load();
+        FAIL() << "a folder loaded as a store";
+    } catch (const StoreException& e) {
+        EXPECT_EQ(std::string(e.what()), file.string() + " (Is a directory)");
+    }
+    std::filesystem::remove(file);
     store.setValue("lastSiteId", "2");
     store.save();
     EXPECT_FALSE(store.needsSaving());

@@ -1,6 +1,7 @@
 #include "platform/store/PreferenceStore.h"
 
 #include "platform/io/AtomicFile.h"
+#include "platform/io/ReadFile.h"
 #include "corvel/text/Blank.h"
 
 #include <cerrno>
@@ -123,14 +124,12 @@ void PreferenceStore::load()
 {
     if (fileName_.empty())
         throw StoreException("File name not specified");
-    std::ifstream in(fileName_, std::ios::binary);
-    if (!in)
-        throw StoreException(fileName_ + " (" + std::strerror(errno) + ")");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        throw StoreException(fileName_ + " (read error)");
-    loadFrom(ss.str());
+    // A folder in the file's place or an I/O error is a failure, never an empty store.
+    std::string why;
+    std::optional<std::string> text = platform::io::readWholeFile(fileName_, why);
+    if (!text)
+        throw StoreException(fileName_ + " (" + why + ")");
+    loadFrom(*text);
 }
 
 std::string PreferenceStore::serialize() const
