@@ -493,8 +493,8 @@ TEST_F(UploadTest, aServerStoppedBeforeTheLastByteFailsWithinTheStatedBoundAndTh
         EXPECT_EQ(arrived.size(), image.size());
         EXPECT_TRUE(arrived == image);
         auto stamps = records("image_sync.xml");
-        EXPECT_NE(std::find(stamps.begin(), stamps.end(), std::make_pair(std::string("images/a.png"), stampOf("images/a.png"))),
-                  stamps.end());
+        auto stamped = std::make_pair(std::string("images/a.png"), stampOf("images/a.png"));
+        EXPECT_NE(std::find(stamps.begin(), stamps.end(), stamped), stamps.end());
         server_.reset();
     }
 }

@@ -566,7 +566,8 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
         cancelled = true;
     } catch (const Silence&) {
         silent = true;
-        failure = fmt::format("data connection: Timeout: the server took no bytes within {:.1f} s", secondsOf(timeout_));
+        failure =
+            fmt::format("data connection: Timeout: the server took no bytes within {:.1f} s", secondsOf(timeout_));
     } catch (const FtpException& e) {
         failure = std::string("data connection: ") + e.what();
     }

@@ -9,11 +9,15 @@
 //   bytes, or opens its receive window again as it reads what its kernel holds), so a slow
 //   line or a slow server keeps the transfer going for as long as it takes data. A server
 //   that stops taking bytes while the file is still being sent fails the store one time-out
-//   after it took the last one, and the connection is dropped at once. Once the whole file
-//   is acknowledged, the server may still hold up to its largest receive window unread: the
-//   wait for its confirmation is one time-out plus the time that window takes at the rate
-//   the server read (see Intake), after its last sign of progress; that bound is named in
-//   the failure's message.
+//   after it took the last one, and the control connection is dropped at once (its reply
+//   would come late if at all). Once the whole file is acknowledged, the server may still
+//   hold about twice its largest receive window unread: the wait for its confirmation is
+//   one time-out plus the time that takes at the rate the server read (see Intake), after
+//   its last sign of progress; the failure's message names that bound.
+// - A store counts as done only when the server confirmed it (226 or 250) after taking every
+//   byte: the data connection stays open after its sending side is shut, until that reply.
+//   A store that fails or is cancelled once it began to send resets the data connection,
+//   so the server never takes the part it got for the whole file.
 // - No wait blocks the thread's events: the client waits for its sockets in short slices and
 //   dispatches the queued events between them, so a window stays answering during a
 //   transfer. The interrupt check (setInterrupt) is asked after each slice; when it says so
@@ -106,8 +110,9 @@ public:
     // "MKD path"; the reply must be 257. Returns the folder named in the reply.
     std::string makeDirectory(const std::string& path);
     // "TYPE I", PASV, "STOR remoteName", the file's bytes in blocks of kBlockSize, then the
-    // completion reply (226 or 250), waited for as the promises above say. The progress callback runs after each block
-    // (with the bytes handed to the kernel, which a slow line carries later).
+    // completion reply (226 or 250), waited for as the promises above say. The progress
+    // callback runs after each block (with the bytes handed to the kernel, which a slow line
+    // carries later).
     void storeFile(const std::string& remoteName, const std::string& localPath, const Progress& progress);
 
     // "QUIT" (reply 221 expected, every failure ignored), then shuts the control connection

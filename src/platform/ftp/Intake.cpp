@@ -1,7 +1,8 @@
 #include "platform/ftp/Intake.h"
 
 // The kernel's own layout of TCP_INFO: the C library's copy lacks the acknowledged bytes and
-// the peer's window. It clashes with <netinet/tcp.h>, so this file includes no socket library.
+// the peer's window. It clashes with <netinet/tcp.h>, which Poco's socket headers bring in,
+// so this file includes none of those.
 #include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
@@ -19,8 +20,8 @@ namespace platform::ftp {
 namespace {
 
 // Seconds between the probes that ask the server's kernel for its window once the file is
-// sent (the smallest the kernel takes), and how many unanswered ones it tolerates before it
-// gives the connection up: the waits end on their own bound long before.
+// sent (the smallest the kernel takes), and how many unanswered ones the kernel tolerates
+// before it gives the connection up: as many as it takes, since the waits keep their own bound.
 constexpr int kProbeSeconds = 1;
 constexpr int kProbeCount = 127;
 // No allowance beyond a day, whatever a broken counter says.
@@ -113,8 +114,10 @@ double Intake::rate() const
         rate = static_cast<double>(acked_ - ackedThen) / seconds;
     if (drainedAt_ && edge_ && *edge_ > edgeAtDrain_) {
         seconds = secondsBetween(*drainedAt_, lastGrowthAt_);
-        if (seconds > 0)
-            rate = std::min(rate, static_cast<double>(*edge_ - edgeAtDrain_) / seconds);
+        if (seconds > 0) {
+            double reading = static_cast<double>(*edge_ - edgeAtDrain_) / seconds;
+            rate = rate > 0 ? std::min(rate, reading) : reading;
+        }
     }
     return rate;
 }

@@ -3,17 +3,20 @@
 // bytes still queued, SIOCOUTQ).
 //
 // A server's kernel acknowledges bytes before the server program reads them: a slow server
-// can hold its whole receive window acknowledged and unread when the last byte is. Its
+// can hold its whole receive buffer acknowledged and unread when the last byte is. Its
 // reading still shows, as its window opening again; once the file is sent the watched
 // socket has its kernel ask for the window once a second (keep-alive probes), since nothing
-// else would make the server's kernel send it.
+// else would make the server's kernel send it. (A kernel may keep a full buffer's window
+// shut until much of it is read: that stretch shows nothing, and only the rate the server
+// showed before it bounds it.)
 //
 // Promises: progressed() is true only for a sign that the server took bytes (an
 // acknowledgement, or a window that opened further); allowance() bounds how long it may
 // still need for what it may hold unread: twice the largest window it offered (a kernel
-// may offer only half of what its buffer holds), at the slowest rate it showed. Without the kernel's counters (an old kernel) it falls back to the queued
-// bytes and grants no allowance. Never throws. Does not own the socket, which must stay open
-// while the object is used. Not copyable.
+// may offer only half of what its buffer holds), at the slowest rate it showed. Without
+// the kernel's counters (an old kernel) it falls back to the queued bytes and grants no
+// allowance. Never throws. Does not own the socket, which must stay open while the object
+// is used. Not copyable.
 #pragma once
 
 #include <chrono>
