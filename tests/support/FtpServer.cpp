@@ -62,6 +62,8 @@ void stop(pid_t pid)
     if (pid <= 0)
         return;
     ::kill(pid, SIGTERM);
+    // A paused server takes the signal once it runs again.
+    ::kill(pid, SIGCONT);
     if (reap(pid, std::chrono::seconds(3)))
         return;
     ::kill(pid, SIGKILL);
@@ -100,8 +102,10 @@ FtpServer::FtpServer(fs::path root, FtpServerOptions options) : root_(std::move(
     add("--stall-data", options_.stallData);
     add("--silent-on", options_.silentOn);
     add("--mute-after-data", options_.muteAfterData);
-    if (options_.readRate > 0)
+    if (options_.readRate > 0) {
         add("--rate", {std::to_string(options_.readRate)});
+        add("--rcvbuf", {std::to_string(options_.receiveBuffer)});
+    }
     if (options_.extraAfterLogin)
         args.push_back("--extra-after-login");
     std::vector<char*> argv;
@@ -169,6 +173,18 @@ std::vector<std::string> FtpServer::events() const
 void FtpServer::clearEvents()
 {
     std::ofstream(eventsFile_, std::ios::trunc).close();
+}
+
+void FtpServer::pause()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
+}
+
+void FtpServer::resume()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
 }
 
 }  // namespace tarnwick::test

@@ -22,6 +22,11 @@ struct FtpServerOptions {
     // Bytes per second the data connections are read at, evenly, with the bytes not yet
     // taken waiting at the client as on a slow line; 0: as fast as they come.
     int readRate = 0;
+    // With readRate: the data connections' receive buffer (SO_RCVBUF), which the server's
+    // kernel fills, acknowledging, ahead of the server's reading: -1 about a tenth of a
+    // second's bytes (a slow line: the rest waits at the client), 0 the kernel's own sizes, more
+    // for a slow server whose kernel holds many seconds' worth.
+    int receiveBuffer = -1;
     bool extraAfterLogin = false;         // one more reply line after 230
     // The launcher script; empty for the one in the test fixtures.
     std::filesystem::path script;
@@ -43,6 +48,10 @@ public:
     std::vector<std::string> events() const;
     // Forgets the events recorded so far.
     void clearEvents();
+    // Stops the server process where it stands (SIGSTOP): its kernel still acknowledges what
+    // fits in its buffers, the server reads and answers nothing. resume() lets it go on.
+    void pause();
+    void resume();
 
 private:
     std::filesystem::path root_;

@@ -302,6 +302,70 @@ TEST(FtpClient, aSlowLineCarriesTheWholeFileForAsLongAsTheServerTakesIt)
     EXPECT_EQ(ftp.makeDirectory("next"), "/next");
 }
 
+namespace {
+
+// A slow server, not a slow line: its kernel acknowledges what fits in its receive buffer
+// ahead of its reading, so when the last byte is acknowledged it still holds seconds of the
+// file unread. Scaled down from ten seconds: a three-second time-out (the server's kernel
+// shows its reading once a second at best), 40 kB a second.
+constexpr std::chrono::milliseconds kSlowServerTimeout{3000};
+constexpr int kSlowServerRate = 40 * 1000;
+
+}  // namespace
+
+TEST(FtpClient, aSlowServerGetsTheWholeFileHoweverMuchItsKernelHolds)
+{
+    struct Case {
+        const char* server;
+        int receiveBuffer;  // 0: the kernel's own sizes
+        int rate;
+        std::size_t size;
+        int runs;
+    };
+    const Case cases[] = {
+        // More than a time-out's worth; the file takes 2.5 time-outs.
+        {"a fixed buffer of 5 s", 5 * kSlowServerRate, kSlowServerRate, 300 * 1000, 1},
+        // The kernel sizes its buffers as it goes, so the tail it holds varies: several runs. (A
+        // kernel may keep a full buffer's window shut until the server has read all of it; at
+        // this rate that stays well within the time-out.)
+        {"the kernel's own buffer sizes", 0, 100 * 1000, 300 * 1000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        FtpServerOptions options;
+        options.readRate = c.rate;
+        options.receiveBuffer = c.receiveBuffer;
+        TempDir root("root");
+        FtpServer server(root.path(), options);
+        Site site;
+        std::string file = site.local("held.bin", c.size);
+        for (int run = 0; run < c.runs; ++run) {
+            SCOPED_TRACE(run);
+            FtpClient ftp;
+            login(ftp, server, "secret", kSlowServerTimeout);
+            std::optional<std::chrono::steady_clock::time_point> handedOver;
+            ftp.storeFile("held.bin", file, [&](std::int64_t sent) {
+                if (sent == static_cast<std::int64_t>(c.size))
+                    handedOver = std::chrono::steady_clock::now();
+                return true;
+            });
+            ASSERT_TRUE(handedOver);
+            // The server still read for well over a time-out after the client's kernel took the
+            // last byte.
+            if (c.receiveBuffer > 0) {
+                EXPECT_GT(std::chrono::steady_clock::now() - *handedOver, 3 * kSlowServerTimeout / 2);
+            }
+            std::string arrived = readFile(root.path() / "held.bin");
+            EXPECT_EQ(arrived.size(), c.size);
+            EXPECT_TRUE(arrived == readFile(file));
+            ftp.close();
+            EXPECT_EQ(server.events(), std::vector<std::string>{"STOR held.bin"});
+            server.clearEvents();
+            std::filesystem::remove(root.path() / "held.bin");
+        }
+    }
+}
+
 TEST(FtpClient, cancelWhileTheLineStillCarriesTheFileEndsAtOnceAndTheServerHasNoFile)
 {
     tarnwick::test::ensureCoreApp();

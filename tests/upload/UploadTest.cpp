@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,74 @@ TEST_F(UploadTest, aServerThatFallsSilentCostsOneTimeoutAndStampsNothing)
     EXPECT_TRUE(status_.shownAsWarning("make dir images failed"));
     for (const auto& [name, stamp] : records("post_sync.xml"))
         ADD_FAILURE() << "recorded " << name;
+}
+
+TEST_F(UploadTest, aServerStoppedBeforeTheLastByteFailsWithinTheStatedBoundAndTheNextUploadRepairsIt)
+{
+    // The server process stops (SIGSTOP) once the client's kernel has taken the image's first
+    // block: its own kernel still acknowledges what fits in its buffer.
+    struct Case {
+        const char* where;
+        std::size_t size;
+        int rate;
+        int receiveBuffer;
+    };
+    const Case cases[] = {
+        {"the server's kernel holds the rest of the file", 60 * 1000, 100 * 1000, 200 * 1000},
+        {"the rest waits at the client", 3 * platform::ftp::FtpClient::kBlockSize, 400 * 1000, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::string image;
+        for (int i = 0; image.size() < c.size; ++i)
+            image += fmt::format("{:08x}", i);
+        put("images/a.png", image);
+        touchLater("images/a.png", 1);
+        FtpServerOptions options;
+        options.readRate = c.rate;
+        options.receiveBuffer = c.receiveBuffer;
+        startServer(options);
+
+        std::optional<std::chrono::steady_clock::time_point> stoppedAt, failedAt;
+        onWait_ = [&](int ms) {
+            if (!stoppedAt && ms == 100 && status_.anyContains("images/a.png    ")) {
+                server_->pause();
+                stoppedAt = std::chrono::steady_clock::now();
+            }
+            if (stoppedAt && !failedAt && status_.anyContains("uploading images/a.png catch "))
+                failedAt = std::chrono::steady_clock::now();
+        };
+        Outcome o = run(root_);
+        server_->resume();
+        onWait_ = nullptr;
+        ASSERT_TRUE(stoppedAt && failedAt);
+        EXPECT_TRUE(o.connected);
+        EXPECT_GE(o.failed, 1);
+        // The failure names its bound ("within N s"), and came within it (a second of room for
+        // a slow machine).
+        auto failure = std::find_if(status_.messages.begin(), status_.messages.end(), [](const auto& m) {
+            return m.warning && m.text.rfind("uploading images/a.png catch ", 0) == 0;
+        });
+        ASSERT_NE(failure, status_.messages.end());
+        auto within = failure->text.find("within ");
+        ASSERT_NE(within, std::string::npos) << failure->text;
+        double bound = std::stod(failure->text.substr(within + 7));
+        EXPECT_GE(bound, 1.0) << failure->text;
+        EXPECT_LT(std::chrono::duration<double>(*failedAt - *stoppedAt).count(), bound + 1.0) << failure->text;
+        for (const auto& [name, stamp] : records("image_sync.xml"))
+            EXPECT_NE(name, "images/a.png");
+
+        // Running again, the server takes the whole file.
+        Outcome again = run(root_);
+        EXPECT_EQ(again.failed, 1);  // the linked image
+        std::string arrived = readFile(serverRoot_ / "www" / "images" / "a.png");
+        EXPECT_EQ(arrived.size(), image.size());
+        EXPECT_TRUE(arrived == image);
+        auto stamps = records("image_sync.xml");
+        auto stamped = std::make_pair(std::string("images/a.png"), stampOf("images/a.png"));
+        EXPECT_NE(std::find(stamps.begin(), stamps.end(), stamped), stamps.end());
+        server_.reset();
+    }
 }
 
 TEST_F(UploadTest, cancelBetweenTwoFilesStopsBeforeTheNextOne)

@@ -9,9 +9,9 @@
 
 #include "platform/forms/Wait.h"
 
-#include <linux/sockios.h>
+#include <fmt/format.h>
+
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -119,14 +119,26 @@ std::string describe(const Poco::Exception& e)
     return e.displayText();
 }
 
+// A wait that ran out: the other side showed no sign of life for the whole time it was given.
+class Silence : public FtpException {
+public:
+    Silence() : FtpException("Timeout") {}
+};
+
+double secondsOf(std::chrono::milliseconds ms)
+{
+    return std::chrono::duration<double>(ms).count();
+}
+
 // The data connection of one store. While it is open the client's waits watch it (see
 // waitUntil). Once bytes of the file went out it is reset, never closed cleanly, unless the
 // server confirmed the whole file, so that a server never takes the part it got for the whole.
 class DataConnection {
 public:
-    DataConnection(StreamSocket socket, int& inFlight) : socket_(std::move(socket)), inFlight_(inFlight)
+    DataConnection(StreamSocket socket, std::optional<Intake>& intake, std::chrono::milliseconds span)
+        : socket_(std::move(socket)), intake_(intake)
     {
-        inFlight_ = socket_.impl()->sockfd();
+        intake_.emplace(socket_.impl()->sockfd(), span);
     }
     ~DataConnection() { reset(); }
     DataConnection(const DataConnection&) = delete;
@@ -153,7 +165,7 @@ private:
             return;
         ended_ = true;
         // No wait may look at the descriptor once it is closed (its number is reused).
-        inFlight_ = -1;
+        intake_.reset();
         try {
             if (reset)
                 socket_.setLinger(true, 0);
@@ -166,7 +178,7 @@ private:
     }
 
     StreamSocket socket_;
-    int& inFlight_;
+    std::optional<Intake>& intake_;
     bool ended_ = false;
 };
 
@@ -216,9 +228,9 @@ bool FtpClient::waitFor(int fd, short events)
 bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
 {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point deadline = Clock::now() + timeout_;
-    // Nothing is queued during a wait, so the count only goes down as the server takes bytes.
-    std::optional<int> unacked = unacknowledged();
+    Clock::time_point deadline = Clock::now() + waitLimit();
+    if (intake_)
+        intake_->progressed();
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (ready(static_cast<int>(std::clamp<long long>(left, 0, kSliceMs))))
@@ -228,25 +240,21 @@ bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
         if (interrupt_ && interrupt_())
             throw FtpCancelled("cancelled");
         // A server taking bytes is not silent, however long the line needs for the rest (the
-        // kernel's send buffer may hold megabytes, many time-outs' worth on a slow uplink).
-        std::optional<int> now = unacknowledged();
-        if (now && unacked && *now < *unacked)
-            deadline = Clock::now() + timeout_;
-        unacked = now;
+        // kernel's send buffer may hold megabytes, many time-outs' worth on a slow uplink), nor
+        // is one that reads what its kernel holds.
+        if (intake_ && intake_->progressed())
+            deadline = Clock::now() + waitLimit();
         // The events may have taken longer than the time left; what arrived meanwhile counts.
         if (Clock::now() >= deadline)
             return ready(0);
     }
 }
 
-std::optional<int> FtpClient::unacknowledged() const
+std::chrono::milliseconds FtpClient::waitLimit() const
 {
-    if (transferFd_ < 0)
-        return std::nullopt;
-    int bytes = 0;
-    if (::ioctl(transferFd_, SIOCOUTQ, &bytes) != 0)
-        return std::nullopt;
-    return bytes;
+    if (intake_ && intake_->finished())
+        return timeout_ + intake_->allowance();
+    return timeout_;
 }
 
 SocketAddress FtpClient::resolve(const std::string& host, Poco::UInt16 port)
@@ -296,7 +304,7 @@ void FtpClient::sendAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         if (!waitFor(fd, POLLOUT))
-            throw FtpException("Timeout");
+            throw Silence();
         ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
@@ -325,7 +333,7 @@ bool FtpClient::receiveLine(std::string& line)
             throw FtpException("reply line too long");
         int fd = controlFd();
         if (!waitFor(fd, POLLIN))
-            throw FtpException("Timeout");
+            throw Silence();
         char buffer[4096];
         ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got == 0)
@@ -522,7 +530,7 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
     } catch (const FtpException& e) {
         throw FtpException(std::string("data connection: ") + e.what());
     }
-    DataConnection data(std::move(socket), transferFd_);
+    DataConnection data(std::move(socket), intake_, timeout_);
 
     reply = command("STOR", remoteName);
     if (reply.code != "150" && reply.code != "125") {
@@ -536,6 +544,7 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
     std::int64_t sent = 0;
     std::string failure;
     bool cancelled = false;
+    bool silent = false;
     try {
         while (in) {
             in.read(block.get(), static_cast<std::streamsize>(kBlockSize));
@@ -555,13 +564,22 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
         failure = "data connection: " + describe(e);
     } catch (const FtpCancelled&) {
         cancelled = true;
+    } catch (const Silence&) {
+        silent = true;
+        failure =
+            fmt::format("data connection: Timeout: the server took no bytes within {:.1f} s", secondsOf(timeout_));
     } catch (const FtpException& e) {
         failure = std::string("data connection: ") + e.what();
     }
 
     if (cancelled || !failure.empty()) {
         data.reset();
-        drainAfterTransfer();
+        // A server that took nothing for a whole time-out would answer late if at all: waiting
+        // for its reply would cost a second time-out, and the connection is out of step anyway.
+        if (silent)
+            dropConnection();
+        else
+            drainAfterTransfer();
         if (cancelled)
             throw FtpCancelled("transfer cancelled");
         throw FtpException(failure);
@@ -571,7 +589,17 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
     // with the connection open, so that the server taking those bytes keeps the wait alive.
     // A wait that fails leaves the connection to be reset on the way out.
     data.shutdownSend();
-    reply = awaitReply();
+    intake_->finish();
+    try {
+        reply = awaitReply();
+    } catch (const Silence&) {
+        // awaitReply has dropped the connection.
+        std::chrono::milliseconds allowance = intake_->allowance();
+        throw FtpException(fmt::format("Timeout: no reply within {:.1f} s of the server's last progress "
+                                       "(the time-out {:.1f} s + {:.1f} s for {})",
+                                       secondsOf(timeout_ + allowance), secondsOf(timeout_),
+                                       secondsOf(allowance), intake_->allowanceBasis()));
+    }
     if (reply.code != "226" && reply.code != "250")
         throwReply(reply);
     data.close();

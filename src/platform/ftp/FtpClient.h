@@ -5,11 +5,15 @@
 // - The time-out bounds how long the other side may stay silent, not how long a transfer
 //   takes: the host name's lookup, the TCP connect of the control and of every data
 //   connection, every reply and every send end after one time-out without progress. During
-//   a store the server taking bytes of the data connection is progress (the bytes the kernel
-//   still holds unacknowledged go down), so a slow line keeps the transfer going for as long
-//   as it carries data; a server that stops taking them, or takes them all and then says
-//   nothing, fails the store one time-out after the last byte it took (a store given up
-//   while sending waits at most one more for the reply that keeps the dialog in step).
+//   a store the server taking bytes of the data connection is progress (it acknowledges
+//   bytes, or opens its receive window again as it reads what its kernel holds), so a slow
+//   line or a slow server keeps the transfer going for as long as it takes data. A server
+//   that stops taking bytes while the file is still being sent fails the store one time-out
+//   after it took the last one, and the control connection is dropped at once (its reply
+//   would come late if at all). Once the whole file is acknowledged, the server may still
+//   hold about twice its largest receive window unread: the wait for its confirmation is
+//   one time-out plus the time that takes at the rate the server read (see Intake), after
+//   its last sign of progress; the failure's message names that bound.
 // - A store counts as done only when the server confirmed it (226 or 250) after taking every
 //   byte: the data connection stays open after its sending side is shut, until that reply.
 //   A store that fails or is cancelled once it began to send resets the data connection,
@@ -31,6 +35,8 @@
 #pragma once
 
 #include <Poco/Net/FTPClientSession.h>
+
+#include "platform/ftp/Intake.h"
 
 #include <chrono>
 #include <cstdint>
@@ -104,9 +110,9 @@ public:
     // "MKD path"; the reply must be 257. Returns the folder named in the reply.
     std::string makeDirectory(const std::string& path);
     // "TYPE I", PASV, "STOR remoteName", the file's bytes in blocks of kBlockSize, then the
-    // completion reply (226 or 250), waited for while the server still takes the bytes the
-    // kernel holds and one time-out after that. The progress callback runs after each block
-    // (with the bytes handed to the kernel, which a slow line carries later).
+    // completion reply (226 or 250), waited for as the promises above say. The progress
+    // callback runs after each block (with the bytes handed to the kernel, which a slow line
+    // carries later).
     void storeFile(const std::string& remoteName, const std::string& localPath, const Progress& progress);
 
     // "QUIT" (reply 221 expected, every failure ignored), then shuts the control connection
@@ -127,11 +133,11 @@ private:
     // short slices. False after the time-out; FtpCancelled when the interrupt check says so.
     bool waitFor(int fd, short events);
     // The same with any readiness test that may block for the slice it is given. The time-out
-    // starts again whenever the server takes bytes of the store in flight.
+    // starts again whenever the server takes bytes of the store in flight, and once its file
+    // is sent it is lengthened by the intake's allowance.
     bool waitUntil(const std::function<bool(int ms)>& ready);
-    // Bytes of the store in flight that the server has not acknowledged yet (queued or on the
-    // way); nothing when no store is in flight or the count cannot be read.
-    std::optional<int> unacknowledged() const;
+    // The time-out of a wait, with the allowance of a store whose file is sent.
+    std::chrono::milliseconds waitLimit() const;
     // The address of the host, its name looked up with events flowing.
     Poco::Net::SocketAddress resolve(const std::string& host, Poco::UInt16 port);
     int controlFd() const;
@@ -151,9 +157,9 @@ private:
     Poco::Net::StreamSocket openSocket(const Poco::Net::SocketAddress& address);
 
     std::chrono::milliseconds timeout_{10000};
-    // The data connection of the store in flight, whose progress keeps every wait alive; -1
-    // when none.
-    int transferFd_ = -1;
+    // The data connection of the store in flight, whose progress keeps every wait alive;
+    // empty when none.
+    std::optional<Intake> intake_;
     Interrupt interrupt_;
     // Bytes of the control connection received but not yet read as lines.
     std::string inbox_;
