@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace tarnwick::db {
@@ -223,34 +224,49 @@ void DB::createTables()
         {siteTable(), &DB::createTableSite},
     };
     std::vector<const Table*> missing;
-    for (const Table& table : tables)
-        if (!sql::tableExists(connection(), table.name))
-            missing.push_back(&table);
     std::string names;
-    for (const Table* table : missing)
-        names += (names.empty() ? "" : ", ") + table->name;
-    if (!missing.empty()) {
-        const std::string stamp = now();
-        Work work;
-        try {
+    Work work;
+    try {
+        // One question for all of them: every opening asks it.
+        Values values;
+        std::string placeholders;
+        for (const Table& table : tables) {
+            values.push_back(textValue(table.name));
+            placeholders += placeholders.empty() ? "?" : ",?";
+        }
+        std::set<std::string> present;
+        for (bool row = work.run(fmt::format("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ( {} );",
+                                             placeholders),
+                                 values);
+             row; row = work.cursor().next())
+            present.insert(work.cursor().getText(0));
+        for (const Table& table : tables)
+            if (!present.count(table.name)) {
+                missing.push_back(&table);
+                names += (names.empty() ? "" : ", ") + table.name;
+            }
+        if (!missing.empty()) {
+            const std::string stamp = now();
             work.begin();
             for (const Table* table : missing)
                 (this->*table->make)(work, stamp);
             work.commit();
-        } catch (const std::exception& e) {
-            // The engine's own words where it refused; they say what the user can do about it
-            // ("database or disk is full").
-            std::string engine = dynamic_cast<const sql::SQLiteVMException*>(&e) ? lastError() : std::string();
-            logger().error("createTables catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
-            throw SchemaError(fmt::format("its table{} {} could not be made: {}", missing.size() > 1 ? "s" : "",
-                                          names, engine.empty() ? std::string(e.what()) : engine));
         }
-        // A site's first tables, or the whole schema at the first start, are no news; a table
-        // missing next to others is (an earlier fault, an older program).
-        const bool newSite = missing.size() == 3 && missing.back()->name == templateTable();
-        if (missing.size() != tables.size() && !newSite)
-            logger().info("createTables made the missing table{} {}", missing.size() > 1 ? "s" : "", names);
+    } catch (const std::exception& e) {
+        // The engine's own words where it refused; they say what the user can do about it
+        // ("database or disk is full").
+        std::string engine = dynamic_cast<const sql::SQLiteVMException*>(&e) ? lastError() : std::string();
+        logger().error("createTables catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
+        std::string reason = engine.empty() ? std::string(e.what()) : engine;
+        throw SchemaError(missing.empty() ? "its tables could not be looked up: " + reason
+                                          : fmt::format("its table{} {} could not be made: {}",
+                                                        missing.size() > 1 ? "s" : "", names, reason));
     }
+    // A site's first tables, or the whole schema at the first start, are no news; a table
+    // missing next to others is (an earlier fault, an older program).
+    const bool newSite = missing.size() == 3 && missing.back()->name == templateTable();
+    if (!missing.empty() && missing.size() != tables.size() && !newSite)
+        logger().info("createTables made the missing table{} {}", missing.size() > 1 ? "s" : "", names);
     if (missing.empty() || missing.front()->name != entry)
         ensureParentIndex();
 }
