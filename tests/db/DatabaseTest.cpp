@@ -90,18 +90,20 @@ TEST_F(DbTest, SecondStartAddsNothingAndASecondSiteGetsItsOwnTables)
     for (const char* table : {"entry_2", "author_2", "template_2"})
         EXPECT_TRUE(sql::tableExists(db::connection(), table)) << table;
     EXPECT_EQ(scalar("SELECT count(*) FROM entry_2"), "2");
-    EXPECT_EQ(scalar("SELECT count(*) FROM version"), "2");
+    // One version row for the database, however many sites it holds.
+    EXPECT_EQ(scalar("SELECT count(*) FROM version"), "1");
     EXPECT_EQ(scalar("SELECT count(*) FROM site"), "1");
     EXPECT_EQ(db::entryTable(), "entry_2");
     expectInvariant();
 
-    // An existing author table of a site whose entry table went missing keeps its rows; the
-    // failed default author insert is logged and the other steps still run.
+    // An existing author table of a site whose entry table went missing keeps its rows and
+    // gets no second default author.
+    exec("UPDATE author_2 SET nickname='Ann'");
     exec("DROP TABLE entry_2");
     db_->createTables();
-    EXPECT_EQ(scalar("SELECT count(*) FROM author_2"), "1");
+    EXPECT_EQ(scalar("SELECT group_concat(nickname) FROM author_2"), "Ann");
     EXPECT_EQ(scalar("SELECT count(*) FROM entry_2"), "2");
-    EXPECT_EQ(scalar("SELECT count(*) FROM version"), "3");
+    EXPECT_EQ(scalar("SELECT count(*) FROM version"), "1");
     expectInvariant();
 }
 

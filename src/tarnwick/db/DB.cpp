@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace tarnwick::db {
@@ -55,9 +56,11 @@ std::string columnDefinitions(const Columns& columns, const Columns& unique, con
     return defs;
 }
 
+// Without "IF NOT EXISTS": a table is made only where none is, so that its default rows go
+// into the new table and never next to rows that are there already.
 std::string createTableSql(const std::string& table, const std::string& definitions)
 {
-    return fmt::format("CREATE TABLE IF NOT EXISTS {} ( {} );", quoteName(table), definitions);
+    return fmt::format("CREATE TABLE {} ( {} );", quoteName(table), definitions);
 }
 
 // The indexes of the entry table. Besides those on basename, belongto and order_id, one on
@@ -154,7 +157,12 @@ void DB::open(const std::string& path)
     }
     state().connection = std::move(conn);
     ++state().opens;
-    createTables();
+    try {
+        createTables();
+    } catch (const SchemaError& e) {
+        close();
+        throw DatabaseOpenError(fmt::format("The content database {} cannot be opened: {}", path, e.what()));
+    }
 }
 
 void DB::openDefault() { open(databasePath()); }
@@ -200,92 +208,112 @@ BoundSql DB::installDefaultEntry()
 
 void DB::createTables()
 {
-    if (sql::tableExists(connection(), entryTable())) {
+    using Make = void (DB::*)(Work&, const std::string&);
+    struct Table {
+        std::string name;
+        Make make;
+    };
+    // The order in which they are made; the site's tables first, as a switch to a new site
+    // needs only those.
+    const std::string entry = entryTable();
+    const std::vector<Table> tables = {
+        {entry, &DB::createTableEntry},
+        {authorTable(), &DB::createTableAuthor},
+        {templateTable(), &DB::createTableTemplate},
+        {versionTable(), &DB::createTableVersion},
+        {siteTable(), &DB::createTableSite},
+    };
+    std::vector<const Table*> missing;
+    std::string names;
+    Work work;
+    try {
+        // One question for all of them: every opening asks it.
+        Values values;
+        std::string placeholders;
+        for (const Table& table : tables) {
+            values.push_back(textValue(table.name));
+            placeholders += placeholders.empty() ? "?" : ",?";
+        }
+        std::set<std::string> present;
+        for (bool row = work.run(fmt::format("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ( {} );",
+                                             placeholders),
+                                 values);
+             row; row = work.cursor().next())
+            present.insert(work.cursor().getText(0));
+        for (const Table& table : tables)
+            if (!present.count(table.name)) {
+                missing.push_back(&table);
+                names += (names.empty() ? "" : ", ") + table.name;
+            }
+        if (!missing.empty()) {
+            const std::string stamp = now();
+            work.begin();
+            for (const Table* table : missing)
+                (this->*table->make)(work, stamp);
+            work.commit();
+        }
+    } catch (const std::exception& e) {
+        // The engine's own words where it refused; they say what the user can do about it
+        // ("database or disk is full").
+        std::string engine = dynamic_cast<const sql::SQLiteVMException*>(&e) ? lastError() : std::string();
+        logger().error("createTables catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
+        std::string reason = engine.empty() ? std::string(e.what()) : engine;
+        throw SchemaError(missing.empty() ? "its tables could not be looked up: " + reason
+                                          : fmt::format("its table{} {} could not be made: {}",
+                                                        missing.size() > 1 ? "s" : "", names, reason));
+    }
+    // A site's first tables, or the whole schema at the first start, are no news; a table
+    // missing next to others is (an earlier fault, an older program).
+    const bool newSite = missing.size() == 3 && missing.back()->name == templateTable();
+    if (!missing.empty() && missing.size() != tables.size() && !newSite)
+        logger().info("createTables made the missing table{} {}", missing.size() > 1 ? "s" : "", names);
+    if (missing.empty() || missing.front()->name != entry)
         ensureParentIndex();
-        return;
-    }
-    std::string stamp = now();
-    createTableEntry();
-    createTableAuthor(stamp);
-    createTableTemplate(stamp);
-    createTableVersion(stamp);
-    createTableSite(stamp);
 }
 
-void DB::createTableEntry()
+void DB::createTableEntry(Work& work, const std::string&)
 {
-    Work work;
-    try {
-        std::string table = entryTable();
-        work.begin();
-        work.run(createTableSql(table, columnDefinitions(entryColumns, entryNotNullColumns, " TEXT NOT NULL")));
-        for (const auto& statement : entryIndexSql(table))
-            work.run(statement);
-        for (const BoundSql& insert : {installDefaultCategory(), installDefaultEntry()})
-            work.run(insert.sql, insert.values);
-        work.commit();
-    } catch (const std::exception& e) {
-        logger().error("createTableEntry catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
-    }
-}
-
-void DB::createTableAuthor(const std::string&)
-{
-    Work work;
-    try {
-        createListTable(work, authorTable(), authorColumns, authorUniqueColumns, " TEXT UNIQUE NOT NULL",
-                        {{"nickname", "My Nickname"}, {"checked", "1"}}, false);
-    } catch (const std::exception& e) {
-        logger().error("createTableAuthor catch {}, {}, \r\nsql: {}", e.what(), lastError(), work.sql);
-    }
-}
-
-void DB::createTableTemplate(const std::string& now)
-{
-    Work work;
-    try {
-        createListTable(work, templateTable(), templateColumns, templateUniqueColumns, " TEXT UNIQUE NOT NULL",
-                        {{"name", "Default"}, {"locale", config::defaultTemplateFolder()}, {"created_on", now},
-                         {"checked", "1"}},
-                        false);
-    } catch (const std::exception& e) {
-        logger().error("createTableTemplate catch {}, {}, \r\nsql {}", e.what(), lastError(), work.sql);
-    }
-}
-
-void DB::createTableVersion(const std::string& now)
-{
-    Work work;
-    try {
-        std::string defs;
-        for (const auto& column : versionColumns)
-            defs += (defs.empty() ? "" : ", ") + quoteName(column) + " TEXT NOT NULL";
-        work.begin();
-        work.run(createTableSql(versionTable(), defs));
-        BoundSql insert = insertSql(versionTable(),
-                                    {{"name", settings().productName()}, {"version", settings().productVersion()},
-                                     {"created_on", now}, {"modified_on", now}},
-                                    false);
+    // The default category and entry take their own time stamps.
+    std::string table = entryTable();
+    work.run(createTableSql(table, columnDefinitions(entryColumns, entryNotNullColumns, " TEXT NOT NULL")));
+    for (const auto& statement : entryIndexSql(table))
+        work.run(statement);
+    for (const BoundSql& insert : {installDefaultCategory(), installDefaultEntry()})
         work.run(insert.sql, insert.values);
-        work.commit();
-    } catch (const std::exception& e) {
-        logger().error("createTableVersion catch {}, {}\r\nsql: {}", e.what(), lastError(), work.sql);
-    }
 }
 
-void DB::createTableSite(const std::string& now)
+void DB::createTableAuthor(Work& work, const std::string&)
 {
-    Work work;
-    try {
-        if (sql::tableExists(connection(), siteTable()))
-            return;
-        createListTable(work, siteTable(), siteColumns, siteUniqueColumns, " TEXT UNIQUE",
-                        {{"name", "Default"}, {"locale", config::firstSitePath()}, {"created_on", now},
-                         {"checked", "1"}},
-                        true);
-    } catch (const std::exception& e) {
-        logger().error("createTableSite catch {}, {}\r\nsql {}", e.what(), lastError(), work.sql);
-    }
+    createListTable(work, authorTable(), authorColumns, authorUniqueColumns, " TEXT UNIQUE NOT NULL",
+                    {{"nickname", "My Nickname"}, {"checked", "1"}}, false);
+}
+
+void DB::createTableTemplate(Work& work, const std::string& now)
+{
+    createListTable(work, templateTable(), templateColumns, templateUniqueColumns, " TEXT UNIQUE NOT NULL",
+                    {{"name", "Default"}, {"locale", config::defaultTemplateFolder()}, {"created_on", now},
+                     {"checked", "1"}},
+                    false);
+}
+
+void DB::createTableVersion(Work& work, const std::string& now)
+{
+    std::string defs;
+    for (const auto& column : versionColumns)
+        defs += (defs.empty() ? "" : ", ") + quoteName(column) + " TEXT NOT NULL";
+    work.run(createTableSql(versionTable(), defs));
+    BoundSql insert = insertSql(versionTable(),
+                                {{"name", settings().productName()}, {"version", settings().productVersion()},
+                                 {"created_on", now}, {"modified_on", now}},
+                                false);
+    work.run(insert.sql, insert.values);
+}
+
+void DB::createTableSite(Work& work, const std::string& now)
+{
+    createListTable(work, siteTable(), siteColumns, siteUniqueColumns, " TEXT UNIQUE",
+                    {{"name", "Default"}, {"locale", config::firstSitePath()}, {"created_on", now}, {"checked", "1"}},
+                    true);
 }
 
 void DB::ensureParentIndex()

@@ -54,9 +54,18 @@ inline const Columns siteReadOnlyColumns = {"id", "locale"};
 inline const Columns typeNames = {"category", "entry", "page", "unknown", "none"};
 inline const Columns statusNames = {"Published", "Unpublished (Draft)"};
 
-// The database file cannot be opened or is no database. The message names the file and the
-// reason; the program cannot go on without its content and ends.
+// The database file cannot be opened, is no database, or its missing tables cannot be made.
+// The message names the file and the reason; the program cannot go on without its content and
+// ends.
 class DatabaseOpenError : public corvel::core::Exception {
+public:
+    using Exception::Exception;
+};
+
+// Missing tables could not be made (the disk is full, the file cannot be written, an object of
+// the database stands in the way). None of them was made: the message names them and the
+// engine's reason.
+class SchemaError : public corvel::core::Exception {
 public:
     using Exception::Exception;
 };
@@ -73,13 +82,19 @@ public:
     // The INSERT statements of a new site's default category and default entry.
     virtual BoundSql installDefaultCategory();
     virtual BoundSql installDefaultEntry();
-    // Creates the active site's tables, indexes and default rows when its entry table is
-    // missing. Each step logs its own failure and the next step runs; returns normally.
+    // Makes whichever of the active site's entry, author and template tables and the shared
+    // site and version tables is missing, each with its indexes and its default rows; a table
+    // that is there is left as it is, so no default row is ever added to a table that holds
+    // rows already. All that is missing is made in one transaction: a failure, or a kill, leaves
+    // none of it. Serves the opening and the switch to a site alike. Throws SchemaError (logged)
+    // when the missing tables cannot be made. With the entry table there, its parent index is
+    // made when missing (a failure there is only logged: the index serves speed, not content).
     virtual void createTables();
     // Closes the connection; a refusal is logged.
     virtual void close();
     // A new connection on the file (created when missing), checked to be a database, then
-    // createTables. Throws DatabaseOpenError; an existing file is never overwritten.
+    // createTables. Throws DatabaseOpenError, also when createTables fails (the database is
+    // then closed again); an existing file is never overwritten.
     virtual void open(const std::string& path);
     virtual void openDefault();
     // The data folder's Tarnwick.db.
@@ -88,11 +103,13 @@ public:
     virtual std::string now();
 
 private:
-    void createTableEntry();
-    void createTableAuthor(const std::string& now);
-    void createTableTemplate(const std::string& now);
-    void createTableVersion(const std::string& now);
-    void createTableSite(const std::string& now);
+    // Each makes its table, which must not exist yet, with its indexes and default rows, as
+    // one step of createTables' transaction.
+    void createTableEntry(Work& work, const std::string& now);
+    void createTableAuthor(Work& work, const std::string& now);
+    void createTableTemplate(Work& work, const std::string& now);
+    void createTableVersion(Work& work, const std::string& now);
+    void createTableSite(Work& work, const std::string& now);
     void ensureParentIndex();
 };
 

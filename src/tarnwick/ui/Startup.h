@@ -1,10 +1,10 @@
 // The configuration's start-up as the program runs it, with its failures shown to the user.
 //
 // A start-up that fails before the window exists (the data folder cannot be made or opened,
-// the log cannot be opened, the settings cannot be loaded, the database cannot be opened) ends
-// the program. A user who started it from the desktop has no terminal, so the failure is written
-// to the standard output and, where a person can answer it, shown in an error box that names the
-// folder and the reason. On a platform that shows nothing (offscreen, minimal) no box opens, so
+// the log cannot be opened, the settings cannot be loaded, the database cannot be opened or its
+// missing tables cannot be made) ends the program. A user who started it from the desktop has
+// no terminal, so the failure is written to the standard output and, where a person can answer
+// it, shown in an error box that names the folder and the reason. On a platform that shows nothing (offscreen, minimal) no box opens, so
 // the program ends at once instead of waiting for an answer.
 // Runs on the process's only thread, before any window.
 #pragma once
