@@ -95,14 +95,6 @@ protected:
         set("stickyId", rowId(pinned->record));
     }
 
-    CompileCount compileAll()
-    {
-        CompileCount count;
-        count.add(compilePage(*root, true));
-        count += compileChildren(*root, true, true);
-        return count;
-    }
-
     NodePtr news, exact, big, percent, hello, orphan, about, pinned;
 };
 

@@ -5,70 +5,31 @@
 // after a start), makes the work grow with pages times rows.
 #include "SiteFixture.h"
 
+#include "support/DatabaseWork.h"
 #include "tarnwick/compileHtml/NodeCompile.h"
-#include "tarnwick/db/DB.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
-#include <map>
-#include <string>
 
 using namespace tarnwick;
 using namespace tarnwick::compileHtml;
 
 namespace {
 
-struct DatabaseWork {
-    long statements = 0;
-    long long steps = 0;
-    // Statements that stepped through a whole table, with their steps.
-    std::map<std::string, long long> fullScans;
-};
-
-int countStatement(unsigned type, void* context, void* statement, void*)
-{
-    if (type != SQLITE_TRACE_PROFILE)
-        return 0;
-    auto* work = static_cast<DatabaseWork*>(context);
-    auto* stmt = static_cast<sqlite3_stmt*>(statement);
-    ++work->statements;
-    work->steps += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
-    if (int scanned = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1))
-        work->fullScans[sqlite3_sql(stmt)] += scanned;
-    return 0;
-}
+using tarnwick::test::DatabaseWork;
+using tarnwick::test::WorkCount;
 
 class CompileStatements : public tarnwick::test::SiteFixture {
 protected:
-    // Categories of `entries` entries each, added to the site.
-    void addCategories(int categories, int entries)
-    {
-        for (int c = 0; c < categories; ++c, ++categories_) {
-            std::string name = "category " + std::to_string(categories_);
-            NodePtr category = addCategory(root, name, name);
-            for (int e = 0; e < entries; ++e, ++entries_) {
-                std::string entry = "entry " + std::to_string(entries_);
-                addEntry(category, entry, entry, "Body of " + entry + ".\n\nA *second* paragraph.");
-            }
-        }
-    }
-
     // A whole-site compile from a fresh root, as after a start, with what it asked of the
     // database.
     DatabaseWork compileSite(CompileCount& count)
     {
         root = reloadTree();
         DatabaseWork work;
-        sqlite3_trace_v2(db::connection().handle(), SQLITE_TRACE_PROFILE, countStatement, &work);
-        count.add(compilePage(*root, true));
-        count += compileChildren(*root, true, true);
-        sqlite3_trace_v2(db::connection().handle(), 0, nullptr, nullptr);
+        WorkCount counting(work);
+        count = compileAll();
         return work;
     }
-
-    int categories_ = 0;
-    int entries_ = 0;
 };
 
 TEST_F(CompileStatements, GrowWithThePagesNotWithPagesTimesRows)

@@ -73,10 +73,7 @@ protected:
     CompileCount compileAll()
     {
         reloadTree();
-        CompileCount count;
-        count.add(compilePage(*root, true));
-        count += compileChildren(*root, true, true);
-        return count;
+        return SiteFixture::compileAll();
     }
 
     // One Upload command for the whole site.

@@ -35,14 +35,6 @@ protected:
                 found[entry.path()] = readFile(entry.path());
         return found;
     }
-
-    CompileCount compileAll()
-    {
-        CompileCount count;
-        count.add(compilePage(*root, true));
-        count += compileChildren(*root, true, true);
-        return count;
-    }
 };
 
 TEST_F(DamagedSite, AWholeSiteCompileFailsAndEveryPageWrittenBeforeStays)

@@ -77,6 +77,26 @@ NodePtr SiteFixture::addPage(const NodePtr& parent, const std::string& title, co
     return store(node, title, basename, columns);
 }
 
+void SiteFixture::addCategories(int categories, int entries)
+{
+    for (int c = 0; c < categories; ++c, ++categoriesAdded_) {
+        std::string name = "category " + std::to_string(categoriesAdded_);
+        NodePtr category = addCategory(root, name, name);
+        for (int e = 0; e < entries; ++e, ++entriesAdded_) {
+            std::string entry = "entry " + std::to_string(entriesAdded_);
+            addEntry(category, entry, entry, "Body of " + entry + ".\n\nA *second* paragraph.");
+        }
+    }
+}
+
+compileHtml::CompileCount SiteFixture::compileAll()
+{
+    compileHtml::CompileCount count;
+    count.add(compileHtml::compilePage(*root, true));
+    count += compileHtml::compileChildren(*root, true, true);
+    return count;
+}
+
 NodePtr SiteFixture::reloadTree()
 {
     root = db::tree::makeRootNode();

@@ -4,6 +4,7 @@
 // outputDir(). Site settings are set with set().
 #pragma once
 
+#include "tarnwick/compileHtml/NodeCompile.h"
 #include "tarnwick/db/DB.h"
 #include "tarnwick/db/authors/AuthorsGuiNode.h"
 #include "tarnwick/db/templates/TemplatesGuiNode.h"
@@ -38,6 +39,11 @@ protected:
                      const std::string& body, const std::map<std::string, std::string>& columns = {});
     NodePtr addPage(const NodePtr& parent, const std::string& title, const std::string& basename,
                     const std::string& body, const std::map<std::string, std::string>& columns = {});
+    // Categories of `entries` entries each below the root, named on from those added before
+    // ("category 0", "entry 0", ...).
+    void addCategories(int categories, int entries);
+    // The home page, then every page below it, written.
+    compileHtml::CompileCount compileAll();
     // A fresh root with the stored tree (children loaded on demand), as after a start.
     NodePtr reloadTree();
     // The database closed (whileClosed runs then) and opened again, and a fresh root, as at
@@ -56,6 +62,8 @@ private:
     NodePtr store(const NodePtr& node, const std::string& title, const std::string& basename,
                   const std::map<std::string, std::string>& columns);
 
+    int categoriesAdded_ = 0;
+    int entriesAdded_ = 0;
     TempDir output_{"out"};
     std::unique_ptr<db::DB> database_;
     std::unique_ptr<db::authors::AuthorsGuiNode> authors_;

@@ -184,6 +184,10 @@ NodeList TreeGuiNode::getStickyNodes()
         if (!part.empty())
             positions.emplace(part, positions.size());
     }
+    // A read that fails on the way hides the nodes below it: what was found then goes to the
+    // caller, whose command fails on that read, but is not kept, or every later page of the
+    // node would show a part of the list as the whole.
+    ReadWatch reads;
     std::map<std::size_t, NodePtr> found;
     findNode(true, [&](const NodePtr& n) {
         auto it = positions.find(nodeId(*n));
@@ -191,9 +195,12 @@ NodeList TreeGuiNode::getStickyNodes()
             found.emplace(it->second, n);
         return false;
     });
+    NodeList nodes;
     for (const auto& [position, node] : found)
-        stickyNodes.push_back(node);
-    return stickyNodes;
+        nodes.push_back(node);
+    if (!reads.failed())
+        stickyNodes = nodes;
+    return nodes;
 }
 
 NodePtr TreeGuiNode::getPreviousNode()

@@ -88,7 +88,8 @@ public:
 
     // The node of the own about id within the subtree (cached), or none.
     virtual NodePtr getAboutNode();
-    // The nodes of the own sticky ids within the subtree, in the order of the ids (cached).
+    // The nodes of the own sticky ids within the subtree, in the order of the ids (cached, unless
+    // a read of the database failed while they were looked for).
     virtual NodeList getStickyNodes();
 
     // The nearest published sibling before or after this node, or none.
