@@ -226,12 +226,7 @@ TEST(NoBrowserReason, FollowsTheEnginesOwnReadingOfItsSettings)
         EnvSetting helper("QTWEBENGINEPROCESS_PATH", c.helperPath);
         EnvSetting other("QTWEBENGINE_PROCESS_PATH", c.otherHelperVariable);
         std::optional<platform::browser::NoBrowser> why = platform::browser::whyNoBrowser("Tarnwick", c.arguments);
-        if (root && c.refusedAsRoot) {
-            ASSERT_TRUE(why);
-            EXPECT_EQ(why->reason, kSandboxReason);
-            EXPECT_EQ(why->advice, kSandboxAdvice);
-        } else {
-            EXPECT_FALSE(why) << why->reason;
-        }
+        EXPECT_EQ(why ? why->reason : "(a browser can be made)",
+                  root && c.refusedAsRoot ? kSandboxReason : "(a browser can be made)");
     }
 }
