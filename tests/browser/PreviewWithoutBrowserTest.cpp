@@ -65,8 +65,8 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 const std::string kSandboxReason = "the browser's sandbox does not run as root";
 const std::string kSandboxAdvice =
-    "Start Tarnwick as a normal user, or set QTWEBENGINE_DISABLE_SANDBOX=1 in its environment to run the browser "
-    "without its sandbox (Tarnwick never turns the sandbox off by itself).";
+    "Start Tarnwick as a normal user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run the browser without its sandbox "
+    "(Tarnwick never turns it off itself).";
 
 class PreviewWithoutBrowser : public ::testing::Test {
 protected:

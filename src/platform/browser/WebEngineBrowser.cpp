@@ -371,9 +371,8 @@ std::optional<NoBrowser> whyNoBrowser(const std::string& program, const QStringL
     // As root the engine runs only with its sandbox off, and otherwise ends the whole process.
     if (::geteuid() == 0 && !sandboxOff(arguments))
         return NoBrowser{"the browser's sandbox does not run as root",
-                         "Start " + program + " as a normal user, or set QTWEBENGINE_DISABLE_SANDBOX=1 in its " +
-                             "environment to run the browser without its sandbox (" + program +
-                             " never turns the sandbox off by itself)."};
+                         "Start " + program + " as a normal user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run " +
+                             "the browser without its sandbox (" + program + " never turns it off itself)."};
     return helperUnusable();
 }
 
