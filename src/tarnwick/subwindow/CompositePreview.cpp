@@ -64,9 +64,10 @@ void showWhyNoBrowser(QWidget& pane)
     platform::browser::NoBrowser told = why ? *why : platform::browser::NoBrowser{"the browser could not be made", {}};
     config::logger().info("createPreviewBrowser: no browser can be made; the preview stays empty: {}.{}{}",
                           told.reason, told.advice.empty() ? "" : " ", told.advice);
+    const std::string said = "No preview: " + told.reason + ".";
     Preview& state = preview();
-    state.noBrowser = "No preview: " + told.reason + "." + (told.advice.empty() ? "" : " " + told.advice);
-    auto* notice = new QLabel(QString::fromStdString("No preview: " + told.reason + ".\n\n" + told.advice), &pane);
+    state.noBrowser = told.advice.empty() ? said : said + " " + told.advice;
+    auto* notice = new QLabel(QString::fromStdString(told.advice.empty() ? said : said + "\n\n" + told.advice), &pane);
     notice->setObjectName(QStringLiteral("previewNotice"));
     notice->setTextFormat(Qt::PlainText);
     notice->setWordWrap(true);
