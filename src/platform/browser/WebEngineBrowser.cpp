@@ -51,36 +51,77 @@ QUrl urlFromText(const QString& text)
 
 bool absent(const Variant* v) { return !v || v->vt == pw::VT_EMPTY || v->vt == pw::VT_ERROR; }
 
-// The engine's helper program, where the engine itself will look for it.
-bool helperProgramFound()
+// The engine's switches in one list, up to "--", after which it reads no switch.
+bool turnsSandboxOff(const QStringList& words)
 {
-    const QString name = QStringLiteral("QtWebEngineProcess");
-    if (qEnvironmentVariableIsSet("QTWEBENGINE_PROCESS_PATH"))
-        return QFileInfo(qEnvironmentVariable("QTWEBENGINE_PROCESS_PATH")).isExecutable();
-    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath),
-                                  QCoreApplication::applicationDirPath()})
-        if (QFileInfo(folder + QLatin1Char('/') + name).isExecutable())
+    for (const QString& word : words) {
+        if (word == QLatin1String("--"))
+            return false;
+        // A switch is written with "--" or "-", with or without a value.
+        QStringView name(word);
+        if (name.startsWith(QLatin1String("--")))
+            name = name.mid(2);
+        else if (name.startsWith(QLatin1Char('-')))
+            name = name.mid(1);
+        else
+            continue;
+        if (name == QLatin1String("no-sandbox") || name.startsWith(QLatin1String("no-sandbox=")))
             return true;
+    }
     return false;
 }
 
-// As root the engine runs only with its sandbox off, and otherwise ends the whole process.
-bool sandboxAllowsStart(const QStringList& arguments)
+// As the engine decides it: the variable set to any value (even empty or "0"), its switch in
+// the engine's flags, or in the program's arguments after "--webEngineArgs" (the engine reads
+// none before it).
+bool sandboxOff(const QStringList& arguments)
 {
-    if (::geteuid() != 0)
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         return true;
-    const QString noSandbox = QStringLiteral("--no-sandbox");
-    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
-           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' ')).contains(noSandbox) ||
-           arguments.contains(noSandbox);
+    if (turnsSandboxOff(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' '), Qt::SkipEmptyParts)))
+        return true;
+    const qsizetype engineArguments = arguments.indexOf(QStringLiteral("--webEngineArgs"));
+    return engineArguments >= 0 && turnsSandboxOff(arguments.mid(engineArguments + 1));
 }
 
-bool engineCanStart()
+const char* const kHelperVariable = "QTWEBENGINEPROCESS_PATH";
+
+// The engine takes the first of these that exists, and ends the process when none does: the
+// path its variable names when that is set and not empty, else the helper in Qt's folder of
+// helper programs, then beside the program.
+QStringList helperCandidates()
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || QCoreApplication::closingDown() || QThread::currentThread() != app->thread())
-        return false;
-    return sandboxAllowsStart(QCoreApplication::arguments()) && helperProgramFound();
+    const QString named = qEnvironmentVariable(kHelperVariable);
+    if (!named.isEmpty())
+        return {named};
+    const QString name = QStringLiteral("/QtWebEngineProcess");
+    return {QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + name,
+            QCoreApplication::applicationDirPath() + name};
+}
+
+std::optional<NoBrowser> helperUnusable()
+{
+    const QStringList candidates = helperCandidates();
+    const bool named = !qEnvironmentVariable(kHelperVariable).isEmpty();
+    const std::string advice =
+        named ? std::string("Point ") + kHelperVariable + " at the helper program, or unset it."
+              : "Install it: on Debian 12 it comes with the package libqt6webenginecore6-bin.";
+    for (const QString& candidate : candidates) {
+        QFileInfo helper(candidate);
+        if (!helper.exists())
+            continue;
+        // The engine takes what exists: a folder there ends the process, a file it cannot run
+        // leaves every page empty.
+        if (helper.isFile() && helper.isExecutable())
+            return std::nullopt;
+        return NoBrowser{"the browser's helper program " + candidate.toStdString() + " is not a program that can run",
+                         advice};
+    }
+    std::string reason = "the browser's helper program QtWebEngineProcess is missing: looked for it at " +
+                         candidates.join(QStringLiteral(" and ")).toStdString();
+    if (named)
+        reason += std::string(" (") + kHelperVariable + ")";
+    return NoBrowser{std::move(reason), advice};
 }
 
 // One private profile for every browser: nothing is kept on disk between runs.
@@ -303,7 +344,7 @@ private:
 
 HRESULT createBrowser(const GUID& iid, void** object)
 {
-    if (!engineCanStart())
+    if (whyNoBrowser(std::string()))
         return pw::CO_E_SERVER_EXEC_FAILURE;
     auto* browser = new WebEngineBrowser(sharedProfile());
     HRESULT hr = browser->QueryInterface(iid, object);
@@ -312,6 +353,28 @@ HRESULT createBrowser(const GUID& iid, void** object)
 }
 
 }  // namespace
+
+std::optional<NoBrowser> whyNoBrowser(const std::string& program)
+{
+    return whyNoBrowser(program, QCoreApplication::arguments());
+}
+
+std::optional<NoBrowser> whyNoBrowser(const std::string& program, const QStringList& arguments)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return NoBrowser{"the browser needs a window application, and none runs", {}};
+    if (QCoreApplication::closingDown())
+        return NoBrowser{"the program is closing", {}};
+    if (QThread::currentThread() != app->thread())
+        return NoBrowser{"the browser is made only on the user-interface thread", {}};
+    // As root the engine runs only with its sandbox off, and otherwise ends the whole process.
+    if (::geteuid() == 0 && !sandboxOff(arguments))
+        return NoBrowser{"the browser's sandbox does not run as root",
+                         "Start " + program + " as a normal user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run " +
+                             "the browser without its sandbox (" + program + " never turns it off itself)."};
+    return helperUnusable();
+}
 
 void registerBrowserClass()
 {

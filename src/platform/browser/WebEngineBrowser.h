@@ -5,7 +5,9 @@
 // - registerBrowserClass makes the class known to the COM run time. Until it is called, and
 //   whenever the engine cannot start (no QApplication, not on its thread, running as root with
 //   the engine's sandbox on, the engine's helper program missing), creation gives null and the
-//   program carries on without a browser.
+//   program carries on without a browser. whyNoBrowser says why in words for the user; it is
+//   decided before the engine is touched, because the engine itself ends the whole process in
+//   the last two cases.
 // - The browser lives while its window exists and its page's process runs; then every call
 //   answers RPC_E_DISCONNECTED and its window handle is dead. Quit hides the window and lets it
 //   go; the last Release deletes what is left.
@@ -17,6 +19,9 @@
 #include "corvel/sys/win32/Interfaces.h"
 #include "corvel/sys/win32/tlb/Shdocvw.h"
 
+#include <QStringList>
+
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -24,6 +29,20 @@ class QWidget;
 namespace platform::browser {
 
 void registerBrowserClass();
+
+// What keeps the engine from making a browser, for the user: the reason (a clause, without a
+// full stop) and what to do about it (whole sentences naming the program as `program`; empty
+// when nothing can be done). The engine's sandbox is never turned off here: that is the user's
+// choice.
+struct NoBrowser {
+    std::string reason;
+    std::string advice;
+};
+// Nothing while a browser can be made now. Read afresh at every call from the environment and
+// the application, as the engine would read them at its start; nothing is kept.
+std::optional<NoBrowser> whyNoBrowser(const std::string& program);
+// The same for a program started with `arguments` (as QCoreApplication::arguments gives them).
+std::optional<NoBrowser> whyNoBrowser(const std::string& program, const QStringList& arguments);
 
 // The widget of a browser's window handle (get_HWND), to place it into a pane; null when the
 // handle is dead.

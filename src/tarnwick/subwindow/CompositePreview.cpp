@@ -15,6 +15,8 @@
 #include "tarnwick/utils/Nodes.h"
 #include "tarnwick/utils/PageData.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -35,17 +37,48 @@ using corvel::sys::win32::tlb::IWebBrowser2;
 
 namespace {
 
-// The preview's browser, its window and the parent that window had before it was embedded.
+// The preview's browser, its window and the parent that window had before it was embedded;
+// without a browser, why, and the notice that says so in the pane (it belongs to the pane).
 struct Preview {
     ComPtr<IWebBrowser2> browser;
     HWND window = 0;
     QPointer<QWidget> formerParent;
+    std::string noBrowser;
+    QPointer<QLabel> notice;
 };
 
 Preview& preview()
 {
     static Preview state;
     return state;
+}
+
+// Says in the pane, where the page would be, why there is no browser and what to do, and
+// keeps the words for the status line and the log.
+void showWhyNoBrowser(QWidget& pane)
+{
+    const config::Config* settings = config::config();
+    std::optional<platform::browser::NoBrowser> why =
+        platform::browser::whyNoBrowser(settings ? settings->productName() : std::string("Tarnwick"));
+    // The engine could start, but the object was not made (its class not registered, say).
+    platform::browser::NoBrowser told = why ? *why : platform::browser::NoBrowser{"the browser could not be made", {}};
+    config::logger().info("createPreviewBrowser: no browser can be made; the preview stays empty: {}.{}{}",
+                          told.reason, told.advice.empty() ? "" : " ", told.advice);
+    const std::string said = "No preview: " + told.reason + ".";
+    Preview& state = preview();
+    state.noBrowser = told.advice.empty() ? said : said + " " + told.advice;
+    auto* notice = new QLabel(QString::fromStdString(told.advice.empty() ? said : said + "\n\n" + told.advice), &pane);
+    notice->setObjectName(QStringLiteral("previewNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setMargin(24);
+    // So that a path or the variable's name can be copied from it.
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (pane.layout())
+        pane.layout()->addWidget(notice);
+    delete state.notice.data();
+    state.notice = notice;
 }
 
 }  // namespace
@@ -56,12 +89,13 @@ void createPreviewBrowser()
         MainWindow* window = mainWindow();
         if (!window || !window->previewPane || preview().browser)
             return;
+        Preview& state = preview();
+        state.noBrowser.clear();
         ComPtr<IWebBrowser2> browser = ie::createInternetExplorer(ie::kLocalServer);
         if (!browser) {
-            config::logger().info("createPreviewBrowser: no browser can be made; the preview stays empty");
+            showWhyNoBrowser(*window->previewPane);
             return;
         }
-        Preview& state = preview();
         state.browser = browser;
         state.window = ie::getBrowserHwnd(browser.get());
         state.formerParent = platform::browser::getParent(state.window);
@@ -88,8 +122,13 @@ void onPreviewShow()
     try {
         MainWindow* window = mainWindow();
         IWebBrowser2* browser = preview().browser.get();
-        if (!window || !window->previewPane || !browser)
+        if (!window || !window->previewPane)
             return;
+        if (!browser) {
+            if (!preview().noBrowser.empty())
+                showStatusError(preview().noBrowser);
+            return;
+        }
         QSize area = window->previewPane->contentsRect().size();
         browser->put_Width(area.width());
         browser->put_Height(area.height());
@@ -127,6 +166,7 @@ void releasePreviewBrowser()
     }
     state.window = 0;
     state.formerParent = nullptr;
+    state.noBrowser.clear();
     // The last reference goes with `browser`.
 }
 

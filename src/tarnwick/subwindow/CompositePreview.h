@@ -3,10 +3,11 @@
 // when the window closes.
 //
 // The browser is held here from createPreviewBrowser to releasePreviewBrowser. When it cannot
-// be made (no browser engine), every operation does nothing and the window works without a
-// preview. The browser's pages read local files only inside the site's output folder
-// (navigateTo sets that folder and the site address before every navigation). Nothing waits for a page to load.
-// User-interface thread only.
+// be made (no browser engine), the pane says why and what to do, in place of the page, and
+// so does the status line whenever the tab is chosen; every other operation does nothing and
+// the window works without a preview. The browser's pages read local files only inside the
+// site's output folder (navigateTo sets that folder and the site address before every
+// navigation). Nothing waits for a page to load. User-interface thread only.
 #pragma once
 
 #include "corvel/sys/win32/tlb/Shdocvw.h"
@@ -17,13 +18,14 @@
 namespace tarnwick::subwindow {
 
 // Makes the browser, strips it of its bars and places its window into mainWindow()'s
-// previewPane. Logs and leaves the preview empty when no browser can be made. Called while the
-// window builds its contents, before its shell is first shown: placed then, the browser never
-// makes the shell's native window be replaced (see BrowserWindow).
+// previewPane. When no browser can be made, puts the reason and what to do into the pane
+// instead (a label named "previewNotice") and logs them. Called while the window builds its
+// contents, before its shell is first shown: placed then, the browser never makes the shell's
+// native window be replaced (see BrowserWindow).
 void createPreviewBrowser();
 // Show handler of previewPane: fits the browser to the pane, builds and writes the selected
 // node's page and shows its file; without one the preview is emptied and the status line
-// says why.
+// says why. Without a browser the status line's error says why there is none.
 void onPreviewShow();
 // Gives the browser's window back, hides it and tells the browser to quit (when it still
 // runs), then lets go of it. Safe to call when there is none or twice.
