@@ -16,6 +16,7 @@
 #include "support/ui/UiTestEnv.h"
 #include "support/ui/RecordingBoxes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -30,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,9 @@ namespace cfg = tarnwick::config;
 namespace fs = std::filesystem;
 using namespace platform::toolkit;
 using tarnwick::MainWindow;
+using tarnwick::preference::EntryPage;
+using tarnwick::preference::GeneralPage;
+using tarnwick::preference::MainDialog;
 using tarnwick::test::RecordingBoxes;
 
 namespace {
@@ -69,7 +75,6 @@ protected:
 // cancelled afterwards when the steps left it open.
 void withOptions(const std::function<void(tarnwick::preference::MainDialog&)>& steps)
 {
-    using tarnwick::preference::MainDialog;
     bool ran = false;
     QTimer::singleShot(0, [&] {
         struct CancelLeftOpen {
@@ -93,6 +98,14 @@ void withOptions(const std::function<void(tarnwick::preference::MainDialog&)>& s
 }
 
 void clickOn(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+// Clicks into the field and types the text over what it held, as the user does.
+void typeInto(QLineEdit* field, const std::string& text)
+{
+    clickOn(field);
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromStdString(text));
+}
 
 void clickOn(QTreeWidget* tree, QTreeWidgetItem* item)
 {
@@ -362,8 +375,6 @@ TEST_F(MainWindowClose, ClosingWhileAnOperationWaitsCancelsItFirst)
 // X display, bare and under a window manager.
 TEST_F(MainWindowTest, OptionsGeneralPageKeepsItsItemWhileInvalidAndGivesWayOnceTheFolderIsMade)
 {
-    using tarnwick::preference::GeneralPage;
-    using tarnwick::preference::MainDialog;
     RecordingBoxes boxes;
     MainWindow window;
     window.open();
@@ -392,9 +403,7 @@ TEST_F(MainWindowTest, OptionsGeneralPageKeepsItsItemWhileInvalidAndGivesWayOnce
 
         // A folder that does not exist, typed; the user goes on to another field.
         QLineEdit* output = page->outputDirectory->getTextControl();
-        clickOn(output);
-        output->selectAll();
-        QTest::keyClicks(output, QString::fromStdString(folder));
+        typeInto(output, folder);
         clickOn(page->siteName->getTextControl());
         ASSERT_EQ(dialog.getMessageText(), missing);
         ASSERT_FALSE(dialog.getButton(MainDialog::OK_ID)->isEnabled());
@@ -416,6 +425,113 @@ TEST_F(MainWindowTest, OptionsGeneralPageKeepsItsItemWhileInvalidAndGivesWayOnce
         clickOn(dialog.getButton(MainDialog::OK_ID));
     });
     EXPECT_EQ(cfg::siteStore()->getString("outputDirectory"), folder + "/");
+    window.close();
+    tarnwick::db::tree::setRootNode(nullptr);
+}
+
+// However OK is reached, the Options dialog checks the HTML Directory as it stands, also when
+// the field was never left: a folder that does not exist stores nothing (the settings file
+// keeps every byte) and keeps the dialog on General with its message and OK greyed; once the
+// folder is made, Return stores it. A folder that went after General was left brings General
+// back at OK, and nothing is stored.
+TEST_F(MainWindowTest, OptionsOkHoweverReachedRefusesAMissingFolderAndReturnStoresItOnceMade)
+{
+    RecordingBoxes boxes;
+    MainWindow window;
+    window.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.getShell()));
+    const std::string missing = "Value must be an existing directory";
+    auto settingsFile = [] {
+        std::ifstream in(cfg::siteStorePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Refused: nothing stored, the dialog open on General with the folder's message and OK
+    // greyed; false when the dialog closed.
+    auto refused = [&](MainDialog& dialog, const std::string& storedBefore, const std::string& fileBefore) {
+        EXPECT_EQ(cfg::siteStore()->getString("outputDirectory"), storedBefore);
+        EXPECT_EQ(settingsFile(), fileBefore);
+        if (MainDialog::shared() != &dialog)
+            return false;
+        QTreeWidget* tree = dialog.getTreeControl();
+        EXPECT_EQ(dialog.getCurrentPage(), GeneralPage::current());
+        EXPECT_EQ(marked(tree), tree->topLevelItem(0)->text(0).toStdString());
+        EXPECT_EQ(dialog.getMessageText(), missing);
+        EXPECT_FALSE(dialog.getButton(MainDialog::OK_ID)->isEnabled());
+        return true;
+    };
+    // Stored once OK went through: in the store and in the file.
+    auto expectStored = [&](const std::string& folder) {
+        EXPECT_EQ(MainDialog::shared(), nullptr);
+        EXPECT_EQ(cfg::siteStore()->getString("outputDirectory"), folder + "/");
+        EXPECT_NE(settingsFile().find(folder + "/"), std::string::npos);
+    };
+
+    const struct {
+        const char* way;
+        std::function<void(MainDialog&, QLineEdit* field)> pressOk;
+    } ways[] = {
+        {"Return in the field", [](MainDialog&, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }},
+        {"Enter on the keypad in the field",
+         [](MainDialog&, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"the default button pressed without the pointer",
+         [](MainDialog& dialog, QLineEdit*) {
+             ASSERT_TRUE(dialog.getButton(MainDialog::OK_ID)->isDefault());
+             dialog.getButton(MainDialog::OK_ID)->click();
+         }},
+        {"a click on OK", [](MainDialog& dialog, QLineEdit*) { clickOn(dialog.getButton(MainDialog::OK_ID)); }},
+        {"OK called by the program", [](MainDialog& dialog, QLineEdit*) { dialog.buttonPressed(MainDialog::OK_ID); }},
+    };
+    // Each case starts from the folder the case before stored, which stays.
+    tarnwick::test::TempDir parent("options");
+    int made = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const std::string folder = (parent.path() / ("site" + std::to_string(++made))).string();
+        const std::string fileBefore = settingsFile();
+        const std::string storedBefore = cfg::siteStore()->getString("outputDirectory");
+        withOptions([&](MainDialog& dialog) {
+            GeneralPage* page = GeneralPage::current();
+            ASSERT_NE(page, nullptr);
+            ASSERT_EQ(dialog.getCurrentPage(), page);
+            QLineEdit* output = page->outputDirectory->getTextControl();
+            typeInto(output, folder);
+            way.pressOk(dialog, output);
+            ASSERT_TRUE(refused(dialog, storedBefore, fileBefore));
+
+            // Made meanwhile: Return in the field (back in it after a click elsewhere) stores it.
+            fs::create_directory(folder);
+            if (QApplication::focusWidget() != output)
+                clickOn(output);
+            QTest::keyClick(output, Qt::Key_Return);
+        });
+        expectStored(folder);
+    }
+
+    // A folder that was there when General was left and went before OK.
+    const std::string folder = (parent.path() / "gone").string();
+    fs::create_directory(folder);
+    const std::string storedBefore = cfg::siteStore()->getString("outputDirectory");
+    withOptions([&](MainDialog& dialog) {
+        GeneralPage* page = GeneralPage::current();
+        ASSERT_EQ(dialog.getCurrentPage(), page);
+        QLineEdit* output = page->outputDirectory->getTextControl();
+        typeInto(output, folder);
+        QTreeWidget* tree = dialog.getTreeControl();
+        clickOn(tree, tree->topLevelItem(1));
+        auto* entry = dynamic_cast<EntryPage*>(dialog.getCurrentPage());
+        ASSERT_NE(entry, nullptr);
+        fs::remove(folder);
+        const std::string fileBefore = settingsFile();
+        QLineEdit* extension = entry->fileExtension->getTextControl();
+        clickOn(extension);
+        QTest::keyClick(extension, Qt::Key_Return);
+        ASSERT_TRUE(refused(dialog, storedBefore, fileBefore));
+
+        fs::create_directory(folder);
+        clickOn(output);
+        QTest::keyClick(output, Qt::Key_Return);
+    });
+    expectStored(folder);
     window.close();
     tarnwick::db::tree::setRootNode(nullptr);
 }

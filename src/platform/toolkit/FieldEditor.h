@@ -64,6 +64,11 @@ public:
     // The message this editor last showed on its page and has not cleared since (empty: none).
     const std::string& getShownError() const { return shownError_; }
     virtual void refreshValidState() {}
+    // Checks what the controls hold now, as leaving them does: an edit not reported yet is
+    // reported (VALUE) and the validity is found again (IS_VALID when it flips). A text typed
+    // into a field that checks when it is left, or a folder made or removed since, counts as
+    // it stands before the page is left or anything is stored.
+    virtual void checkCurrentValue() { refreshValidState(); }
     virtual void setFocus() {}
     virtual int getNumberOfControls() const = 0;
     // Lays the editor out again for a grid of this many columns.

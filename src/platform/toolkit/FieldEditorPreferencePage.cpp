@@ -82,13 +82,11 @@ void FieldEditorPreferencePage::fieldErrorChanged(const std::string& message)
     setErrorMessage(message);
 }
 
-bool FieldEditorPreferencePage::okToLeave()
+bool FieldEditorPreferencePage::checkValues()
 {
-    if (!isValid()) {
-        for (const auto& field : fields_)
-            field->refreshValidState();
-        checkState();
-    }
+    for (const auto& field : fields_)
+        field->checkCurrentValue();
+    checkState();
     return isValid();
 }
 

@@ -28,9 +28,9 @@ public:
     ~FieldEditorPreferencePage() override;
 
     bool performOk() override;
-    // An invalid page checks its editors again before it answers: a field may have turned
-    // valid without an edit (a folder made meanwhile).
-    bool okToLeave() override;
+    // Every editor checks what it holds now (FieldEditor::checkCurrentValue); the page is
+    // valid while every editor is.
+    bool checkValues() override;
     void performDefaults() override;
     // Editors' IS_VALID events keep the page's valid flag; subclasses add their own handling
     // (calling this first).

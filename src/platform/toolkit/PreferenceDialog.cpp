@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QScreen>
@@ -32,6 +33,16 @@ public:
     void reject() override
     {
         guarded("PreferenceDialog cancel", [this] { owner_.buttonPressed(PreferenceDialog::CANCEL_ID); });
+    }
+
+protected:
+    // Return reaches OK also while it is greyed, once the shown page checks out as it stands
+    // (a folder made since OK was refused): the page checks again before the key presses OK.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            guarded("PreferenceDialog Return", [this] { owner_.checkShownPage(); });
+        QDialog::keyPressEvent(event);
     }
 
 private:
@@ -308,20 +319,36 @@ void PreferenceDialog::buttonPressed(int id)
     }
 }
 
+void PreferenceDialog::checkShownPage()
+{
+    QPushButton* ok = getButton(OK_ID);
+    if (!currentPage_ || !ok || ok->isEnabled())
+        return;
+    currentPage_->checkValues();
+    updateMessage();
+    updateButtons();
+}
+
 void PreferenceDialog::okPressed()
 {
-    if (currentPage_ && !currentPage_->isValid())
-        return;
+    // However OK was reached (Return in a field not left yet, the default button, a click, a
+    // call), every page that was made checks its values as they stand now. Storing the valid
+    // pages first would keep half of what the user confirmed: while one is invalid nothing is
+    // stored, and it is shown with its message (the shown page when that one is invalid).
     std::vector<std::shared_ptr<PreferencePage>> pages;
+    std::shared_ptr<PreferenceNode> invalid;
     for (const auto& node : manager_.getElements(PreferenceManager::Order::PreOrder)) {
         if (!node->getPage())
             continue;
-        // Storing the valid pages first would keep half of what the user confirmed.
-        if (!node->getPage()->isValid()) {
-            revealPage(node);
-            return;
-        }
         pages.push_back(node->getPage());
+        if (!node->getPage()->checkValues() && (!invalid || node == currentNode_))
+            invalid = node;
+    }
+    if (invalid) {
+        revealPage(invalid);
+        updateMessage();
+        updateButtons();
+        return;
     }
     for (const auto& page : pages)
         if (!page->performOk())

@@ -5,9 +5,10 @@
 // pages edit (setPreferenceStore, also while open) and optionally the page to show first;
 // create() builds the shell (configureShell, getShellStyle, the page tree, createButtonBar)
 // and shows the first page, whose page object the node makes then; open() runs it modally and
-// returns the return code when it has been closed. OK asks every page that was made to store
-// its values (performOk; only once every such page is valid), then saves every page's store
-// that has unsaved changes, and closes;
+// returns the return code when it has been closed. OK, however it is reached, has every page
+// that was made check its values as they stand (checkValues), asks each to store them
+// (performOk) only once every such page is valid, then saves every page's store that has
+// unsaved changes, and closes;
 // Cancel (also the close box and Escape) asks the pages' performCancel and closes. Closing lets
 // every page of the manager go (with its widgets) and disposes the shell; the object itself
 // may then only be destroyed. User-interface thread only; not copyable.
@@ -91,8 +92,9 @@ protected:
     virtual QWidget* createButtonBar(QWidget* parent);
     // A push button of the bar, registered under its id (the caller places it).
     QPushButton* createButton(QWidget* parent, int id, const std::string& label, bool defaultButton);
-    // Stores nothing while a page that was made is invalid: that page comes to the front with
-    // its error, and the dialog stays open.
+    // Every page that was made checks its values again first (PreferencePage::checkValues);
+    // while one is invalid nothing is stored: that page (the shown one when it is invalid)
+    // comes to the front with its error, and the dialog stays open.
     virtual void okPressed();
     virtual void cancelPressed();
     virtual void helpPressed() {}
@@ -109,6 +111,8 @@ private:
     QTreeWidgetItem* itemOf(const std::shared_ptr<PreferenceNode>& node) const;
     // Makes the shown page's item the tree's current and only selected item.
     void markShownPage();
+    // While OK is greyed, the shown page checks its values again (OK follows them).
+    void checkShownPage();
 
     QPointer<QWidget> parentShell_;
     PreferenceManager& manager_;

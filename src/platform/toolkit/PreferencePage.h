@@ -50,9 +50,13 @@ public:
 
     bool isValid() const { return valid_; }
     void setValid(bool valid);
-    // Whether the dialog may show another page instead of this one: while it is valid. Pages
-    // whose validity rests on things outside the dialog check again first.
-    virtual bool okToLeave() { return isValid(); }
+    // Checks the page's values again as they stand now and answers whether the page is valid:
+    // a value may have changed without the page hearing of it (a text not checked yet, a
+    // folder made or removed meanwhile). Asked before the dialog shows another page, before
+    // OK stores anything (of every page that was made) and before Apply.
+    virtual bool checkValues() { return isValid(); }
+    // Whether the dialog may show another page instead of this one: while its values check out.
+    virtual bool okToLeave() { return checkValues(); }
 
     const std::string& getMessage() const { return message_; }
     void setMessage(const std::string& message);
@@ -69,8 +73,13 @@ public:
     virtual bool performCancel() { return true; }
     // Restore Defaults.
     virtual void performDefaults() {}
-    // Apply: the page's values into the store at once (as OK does, without closing).
-    virtual void performApply() { performOk(); }
+    // Apply: the page's values into the store at once (as OK does, without closing), once
+    // they check out again.
+    virtual void performApply()
+    {
+        if (checkValues())
+            performOk();
+    }
 
     // The window that message boxes of the page belong to: the dialog's, else the control's.
     QWidget* getShell() const;

@@ -112,6 +112,14 @@ void TextFieldEditor::refreshValidState()
         fireStateChanged(IS_VALID, oldState, isValid_);
 }
 
+void TextFieldEditor::checkCurrentValue()
+{
+    if (textWidget() && controlText() != oldValue_)
+        valueChanged();
+    else
+        refreshValidState();
+}
+
 void TextFieldEditor::valueChanged()
 {
     setPresentsDefaultValue(false);

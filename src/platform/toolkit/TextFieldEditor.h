@@ -27,6 +27,7 @@ public:
     void adjustForNumColumns(int numColumns) override;
     bool isValid() const override { return isValid_; }
     void refreshValidState() override;
+    void checkCurrentValue() override;
     void setFocus() override;
 
     const std::string& getErrorMessage() const { return errorMessage_; }
