@@ -41,6 +41,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace tarnwick {
@@ -105,20 +106,32 @@ MainWindow::MainWindow()
     db = std::make_unique<db::DB>();
     g_mainWindow = this;
     authors_ = std::make_unique<db::authors::AuthorsGuiNode>(db::authors::getAuthors());
-    db::sites::prepareOutputFolder();
-    // The template list deploys each template's style sheets as it is made.
-    compileHtml::installCssDeployment();
-    templates_ = std::make_unique<db::templates::TemplatesGuiNode>(db::templates::getTemplates());
-    sites_ = std::make_unique<db::sites::SitesGuiNode>(db::sites::getSites());
-    addMenuBar();
-    addToolBar(ToolBarManager::Flat);
-    addStatusLine();
-    // A stored password that cannot be opened is kept; the status line is where the user
-    // looks first.
-    if (std::string unreadable = config::unreadablePasswordMessage(); !unreadable.empty())
-        showStatusError(unreadable);
+    // From here what the start cannot do (a style sheet the template list cannot copy as it is
+    // made) reaches the status line, kept until the line exists.
     engine::installOutputHooks(this);
+    try {
+        // Settings that could not be read are shown as defaults; the user must know.
+        if (std::string unreadable = config::unreadableSettingsMessage(); !unreadable.empty())
+            showStatusError(unreadable);
+        db::sites::prepareOutputFolder();
+        // The template list deploys each template's style sheets as it is made.
+        compileHtml::installCssDeployment();
+        templates_ = std::make_unique<db::templates::TemplatesGuiNode>(db::templates::getTemplates());
+        sites_ = std::make_unique<db::sites::SitesGuiNode>(db::sites::getSites());
+        addMenuBar();
+        addToolBar(ToolBarManager::Flat);
+        addStatusLine();
+        showStartNotices();
+        // A stored password that cannot be opened is kept; the status line is where the user
+        // looks first.
+        if (std::string unreadable = config::unreadablePasswordMessage(); !unreadable.empty())
+            showStatusError(unreadable);
+    } catch (...) {
+        engine::installOutputHooks(nullptr);
+        throw;
+    }
     extends::sites::setBusyOperationCanceller([this] { cancelBusyOperation(kStopSiteSwitched); });
+    starting_ = false;
 }
 
 MainWindow::~MainWindow()
@@ -209,14 +222,47 @@ StatusLineManager* MainWindow::getStatusLineManager() const { return Application
 
 void MainWindow::setStatus(const std::string& text)
 {
-    if (auto* statusLine = getStatusLineManager())
+    auto* statusLine = getStatusLineManager();
+    if (!statusLine)
+        return;
+    // While the window is made, a message must not hide what the start could not do.
+    if (starting_)
+        statusLine->setMessage(text);
+    else
         statusLine->replaceMessage({}, text);
 }
 
 void MainWindow::showStatusError(const std::string& message)
 {
-    if (auto* statusLine = getStatusLineManager())
+    auto* statusLine = getStatusLineManager();
+    const bool standing = !startNotices_.empty() && (!statusLine || statusLine->getErrorMessage() == startNotice());
+    if (!standing)
+        startNotices_.clear();
+    const bool known = std::find(startNotices_.begin(), startNotices_.end(), message) != startNotices_.end();
+    // A problem of the start joins the others; a later read that meets one of them again (the
+    // tree read anew) leaves them all in view.
+    if (starting_ || known) {
+        if (!known)
+            startNotices_.push_back(message);
+        showStartNotices();
+        return;
+    }
+    if (statusLine)
         statusLine->setErrorMessage("priorityHigh.gif", message);
+}
+
+std::string MainWindow::startNotice() const
+{
+    std::string joined;
+    for (const std::string& notice : startNotices_)
+        joined += (joined.empty() ? "" : "\n") + notice;
+    return joined;
+}
+
+void MainWindow::showStartNotices()
+{
+    if (auto* statusLine = getStatusLineManager(); statusLine && !startNotices_.empty())
+        statusLine->setErrorMessage("priorityHigh.gif", startNotice());
 }
 
 void MainWindow::setBodyText(const std::string& text)
@@ -272,6 +318,12 @@ void MainWindow::configureShell(QMainWindow& shell)
 
 QWidget* MainWindow::createContents(QWidget* parent)
 {
+    // What the first reads of the tree cannot do joins what the constructor met.
+    starting_ = true;
+    struct StartEnds {
+        bool& starting;
+        ~StartEnds() { starting = false; }
+    } startEnds{starting_};
     auto* outer = new QFrame(parent);
     outer->setFrameShape(QFrame::StyledPanel);
     auto* outerLayout = new QHBoxLayout(outer);

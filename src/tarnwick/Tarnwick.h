@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -87,7 +88,10 @@ public:
         MainWindow* window_;
     };
 
-    // Output hooks of the engine.
+    // Output hooks of the engine. What the start could not do (while the window is made: the
+    // constructor and createContents) is gathered, and shown together as the status line's
+    // error, one line each, so that no problem of the start hides another; a later report
+    // replaces them, except one that repeats one of them while they stand.
     void setStatus(const std::string& text) override;
     void showStatusError(const std::string& message) override;
     void setBodyText(const std::string& text) override;
@@ -166,9 +170,17 @@ private:
     std::unique_ptr<db::authors::AuthorsGuiNode> authors_;
     std::unique_ptr<db::templates::TemplatesGuiNode> templates_;
     std::unique_ptr<db::sites::SitesGuiNode> sites_;
+    // The gathered problems of the start, joined by line feeds, and showing them.
+    std::string startNotice() const;
+    void showStartNotices();
+
     std::function<void()> busyCancel_;
     bool closePending_ = false;
     std::string busyStopReason_;
+    // While the window is made; see showStatusError.
+    bool starting_ = true;
+    // The problems of the start, in the order met, while the status line shows them.
+    std::vector<std::string> startNotices_;
 };
 
 // The one main window while it exists, else null.

@@ -176,3 +176,56 @@ TEST(PreferenceStore, SaveReplacesAtomicallyWithPrivateMode)
         EXPECT_STREQ(e.what(), "File name not specified");
     }
 }
+
+// A store that keeps a file it cannot read refuses to write over it, whatever it holds in
+// memory, until the failure is cleared; a missing file holds nothing to keep.
+TEST(PreferenceStore, AFileItCannotReadIsKeptUntilItsFailureIsCleared)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*damage)(const fs::path& file);
+        std::string reason;  // "" : nothing to keep
+    } cases[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "Is a directory"},
+        {"a link that leads to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+         "Too many levels of symbolic links"},
+        {"NUL bytes", [](const fs::path& f) { writeFile(f, "siteName=A\n" + std::string(64, '\0')); },
+         "damaged: it holds NUL bytes, which no settings file does"},
+        {"missing", [](const fs::path&) {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "2.site";
+        c.damage(file);
+        const bool folder = fs::is_directory(fs::symlink_status(file));
+        const std::string before = fs::is_regular_file(fs::symlink_status(file)) ? readFile(file) : "";
+        PreferenceStore store(file.string());
+        store.keepUnreadableFile(true);
+        EXPECT_THROW(store.load(), StoreException);
+        EXPECT_EQ(store.loadFailure(), c.reason);
+        EXPECT_EQ(store.getString("siteName"), "");
+        store.setValue("siteName", "B");
+        if (c.reason.empty()) {
+            store.save();
+            EXPECT_EQ(readFile(file), "siteName=B\n");
+            continue;
+        }
+        store.save();
+        EXPECT_TRUE(store.needsSaving());
+        EXPECT_EQ(fs::is_directory(fs::symlink_status(file)), folder);
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), !folder && before.empty());
+        if (!before.empty()) {
+            EXPECT_EQ(readFile(file), before);
+        }
+        // The user's own values are to stand in its place.
+        store.setLoadFailure({});
+        if (folder) {
+            EXPECT_THROW(store.save(), StoreException);
+            continue;
+        }
+        store.save();
+        EXPECT_EQ(readFile(file), "siteName=B\n");
+    }
+}

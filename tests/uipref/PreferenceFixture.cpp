@@ -5,7 +5,9 @@
 #include "tarnwick/extends/sites/SitesCellModifier.h"
 #include "support/ui/UiTestEnv.h"
 
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -88,6 +90,26 @@ std::string PreferenceTest::scalar(const std::string& sql)
 void PreferenceTest::exec(const std::string& sql) { query(sql); }
 
 std::string PreferenceTest::dataFolder() const { return cfg::dataFolder(); }
+
+void PreferenceTest::stop()
+{
+    dialog_.reset();
+    cfg::shutdown();
+    PreferenceTest::TearDown();
+}
+
+std::pair<std::string, std::string> PreferenceTest::statusWhenOpened()
+{
+    std::string line, image;
+    QTimer::singleShot(0, [&] {
+        auto* status = window_->getStatusLineManager();
+        line = status->messageLabel()->text().toStdString();
+        image = status->getErrorImage();
+        window_->getShell()->close();
+    });
+    window_->run();
+    return {line, image};
+}
 
 std::map<std::string, std::string> PreferenceTest::settingsOf(const std::string& file, bool newSite)
 {

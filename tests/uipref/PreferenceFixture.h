@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace uipref_test {
@@ -48,6 +49,13 @@ protected:
     std::string scalar(const std::string& sql);
     void exec(const std::string& sql);
     std::string dataFolder() const;
+    // For cases that look at what a start finds: the set-up's start, and the program's end (the
+    // stores written at shut-down) before the set-up's tear-down.
+    void start() { PreferenceTest::SetUp(); }
+    void stop();
+    // Opens the window as the program does and closes it from its event loop: the status line's
+    // text as shown then, and its error image.
+    std::pair<std::string, std::string> statusWhenOpened();
     // The entries of a settings file; with `newSite`, without the keys a new site never
     // inherits and with the name "New Site" gives (what a new site's file made from this one
     // holds).

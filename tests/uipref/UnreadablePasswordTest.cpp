@@ -15,7 +15,6 @@
 #include "tarnwick/config/Secret.h"
 #include "tarnwick/preference/FtpPage.h"
 
-#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,13 +69,6 @@ protected:
         cfg::resetForTests();
         damage(data_);
     }
-    void start() { PreferenceTest::SetUp(); }
-    void stop()
-    {
-        dialog_.reset();
-        cfg::shutdown();
-        PreferenceTest::TearDown();
-    }
 
     // Runs the Upload action; whether it opened the preference dialog (cancelled at once).
     bool uploadOpensDialog()
@@ -130,16 +122,7 @@ TEST_F(UnreadablePassword, IsKeptToldOfAndReplacedByANewOneThatLogsIn)
         start();
         const std::string message = cfg::unreadablePasswordMessage();
         EXPECT_EQ(message.rfind(kUnreadable + c.reason, 0), 0u) << message;
-        std::string line, image;
-        QTimer::singleShot(0, [&] {
-            auto* status = window_->getStatusLineManager();
-            line = status->messageLabel()->text().toStdString();
-            image = status->getErrorImage();
-            window_->getShell()->close();
-        });
-        window_->run();
-        EXPECT_EQ(line, message);
-        EXPECT_EQ(image, "priorityHigh.gif");
+        EXPECT_EQ(statusWhenOpened(), std::make_pair(message, std::string("priorityHigh.gif")));
         stop();
         EXPECT_EQ(tarnwick::test::sortedLines(site()), siteLines);
         ASSERT_EQ(fs::exists(key()), hadKey);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 #include <fstream>
 #include <iostream>
@@ -127,9 +128,25 @@ void PreferenceStore::load()
     // A folder in the file's place or an I/O error is a failure, never an empty store.
     std::string why;
     std::optional<std::string> text = platform::io::readWholeFile(fileName_, why);
-    if (!text)
+    if (text && keepUnreadable_ && text->find('\0') != std::string::npos) {
+        text.reset();
+        why = "damaged: it holds NUL bytes, which no settings file does";
+    }
+    loadFailure_.clear();
+    if (!text) {
+        std::error_code ec;
+        if (keepUnreadable_ && std::filesystem::exists(std::filesystem::symlink_status(fileName_, ec)))
+            loadFailure_ = why;
         throw StoreException(fileName_ + " (" + why + ")");
+    }
     loadFrom(*text);
+}
+
+void PreferenceStore::setLoadFailure(std::string reason)
+{
+    if (reason.empty() && !loadFailure_.empty())
+        dirty_ = true;
+    loadFailure_ = std::move(reason);
 }
 
 std::string PreferenceStore::serialize() const
@@ -154,6 +171,8 @@ void PreferenceStore::save()
 {
     if (fileName_.empty())
         throw StoreException("File name not specified");
+    if (!loadFailure_.empty())
+        return;
     std::string content;
     try {
         content = serialize();

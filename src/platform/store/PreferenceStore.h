@@ -3,7 +3,10 @@
 // with setDefault live in memory only. Values of keys registered with protectKey are kept in
 // clear in memory and passed through a ValueProtector on their way to and from the file; a
 // protected value that cannot be opened is kept in its stored form, written back unchanged and
-// read as empty, until a new non-empty value replaces it (see unreadableReason).
+// read as empty, until a new non-empty value replaces it (see unreadableReason). A store set to
+// keep an unreadable file (keepUnreadableFile) refuses to write over a file that is there but
+// could not be read (a folder, a read error, a damaged file) until told that its own values are
+// to replace it (see loadFailure).
 // Not thread-safe: used from the user-interface thread only.
 #pragma once
 
@@ -46,12 +49,26 @@ public:
     void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
 
     // Reads the file into the store (entries read replace those in memory). Throws
-    // StoreException when the file cannot be opened.
+    // StoreException, with the file and the reason, when the file cannot be read.
     void load();
     // Writes every entry to the file (temporary file in the same folder, mode 0600, renamed
     // over the old one), then clears the changed mark. Throws StoreException on failure, with
-    // the old file left as it was.
+    // the old file left as it was. While loadFailure() is set it writes nothing and keeps the
+    // changed mark: the kept file is not the store's to replace (callers that must tell the
+    // user ask loadFailure first).
     void save();
+
+    // Makes the store keep a file that it could not read (off by default). A file that holds a
+    // NUL byte is then damaged (zeroed by a crash, or no settings file at all): its load fails,
+    // and nothing of it is taken. When a load fails on a file that is there (a symbolic link
+    // that leads nowhere is there; a missing file holds nothing to keep), loadFailure() tells
+    // why until the failure is cleared, and save() refuses to write over the file meanwhile.
+    void keepUnreadableFile(bool keep) { keepUnreadable_ = keep; }
+    // Why the kept file could not be read; empty when there is none. Setting it empty lets the
+    // next save replace the file with the store's entries (the user's own values are to stand
+    // in its place), and marks the store changed: the file does not hold them.
+    const std::string& loadFailure() const { return loadFailure_; }
+    void setLoadFailure(std::string reason);
 
     // Parses the text form; exposed for tests and for load.
     void loadFrom(const std::string& text);
@@ -105,6 +122,8 @@ private:
     std::unordered_map<std::string, Unreadable> unreadable_;
     int nextListenerId_ = 1;
     bool dirty_ = false;
+    bool keepUnreadable_ = false;
+    std::string loadFailure_;
 };
 
 // Replaces a file's content through platform::io::writeFileAtomically, flushed to disk (settings,

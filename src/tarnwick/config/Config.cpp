@@ -241,7 +241,25 @@ std::shared_ptr<PreferenceStore> makeSiteStore(const std::string& fileName)
 {
     auto store = std::make_shared<PreferenceStore>(fileName);
     store->protectKey("ftpPassword", passwordProtector());
+    // A site's settings are the user's: a file that cannot be read (a folder, a read error, a
+    // file zeroed by a crash) is kept for them, not replaced by the defaults shown meanwhile.
+    store->keepUnreadableFile(true);
     return store;
+}
+
+std::string unreadableSettingsMessage(const PreferenceStore& store)
+{
+    if (store.loadFailure().empty())
+        return {};
+    return "The site's settings file " + store.fileName() + " could not be read (" + store.loadFailure() +
+           "). Default settings are shown; the file is kept as it is until this site's settings are stored "
+           "with OK in Options.";
+}
+
+std::string unreadableSettingsMessage()
+{
+    auto store = siteStore();
+    return store ? unreadableSettingsMessage(*store) : std::string();
 }
 
 void setSiteStore(std::shared_ptr<PreferenceStore> store) { state().siteStore = std::move(store); }
@@ -320,7 +338,9 @@ void Config::saveStores()
     // Each store on its own: a site store that cannot be written must not cost the user the
     // global one (and the other way round).
     try {
-        if (auto store = siteStore())
+        if (auto store = siteStore(); store && !store->loadFailure().empty())
+            logger().info("{} is not written: it could not be read ({})", store->fileName(), store->loadFailure());
+        else if (store)
             store->save();
     } catch (const std::exception& e) {
         logger().error("preference store save catch exception {}", e.what());

@@ -71,8 +71,15 @@ PreferenceStore& globalStore();
 std::shared_ptr<PreferenceStore> siteStore();
 // Installs a new site store (site switch); the store's protected keys are set up here.
 void setSiteStore(std::shared_ptr<PreferenceStore> store);
-// A site store on the given file with the program's protected keys registered; not loaded.
+// A site store on the given file with the program's protected keys registered, keeping a file
+// it cannot read (PreferenceStore::keepUnreadableFile); not loaded.
 std::shared_ptr<PreferenceStore> makeSiteStore(const std::string& fileName);
+// What the user is told when the store's settings file is there but could not be read (the
+// store then holds the defaults and keeps the file as it is), with the file and the reason;
+// the empty text when it was read (or was missing: it is made at the next save).
+std::string unreadableSettingsMessage(const PreferenceStore& store);
+// The same for the active site's store (empty without one).
+std::string unreadableSettingsMessage();
 
 // The settings keys that tie a site to its own output folder and server target. A new site
 // never inherits them from 1.site: it gets its own default output folder, and its first
@@ -138,7 +145,9 @@ public:
     virtual void loadTemplates();
     virtual void loadSiteTexts();
     virtual void loadUiTexts();
-    // Writes the site store, then the global store; a failure is logged and skips the rest.
+    // Writes the site store, then the global store, each on its own: a failure is logged and
+    // does not keep the other from its file. A site store whose file could not be read is not
+    // written (its file is kept; the log says so).
     virtual void saveStores();
 
     // Site settings: each reads the current site store at every call (never cached) and

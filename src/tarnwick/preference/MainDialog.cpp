@@ -46,6 +46,7 @@ MainDialog* MainDialog::shared() { return g_shared; }
 
 bool MainDialog::close()
 {
+    closedByOk_ = confirming_;
     if (g_shared == this)
         g_shared = nullptr;
     return PreferenceDialog::close();
@@ -147,7 +148,36 @@ void MainDialog::okPressed()
             return;
         }
     }
-    PreferenceDialog::okPressed();
+    // A settings file that could not be read is kept until the user stores the site's settings:
+    // this OK does, when the user had them in front of them; an OK that stores nothing (a page
+    // refused it) keeps the file as before.
+    const std::shared_ptr<config::PreferenceStore> store = getPreferenceStore();
+    const std::string unread = store ? store->loadFailure() : std::string();
+    if (unread.empty() || !showsSettingsPages()) {
+        PreferenceDialog::okPressed();
+        return;
+    }
+    store->setLoadFailure({});
+    confirming_ = true;
+    closedByOk_ = false;
+    try {
+        PreferenceDialog::okPressed();
+    } catch (...) {
+        confirming_ = false;
+        store->setLoadFailure(unread);
+        throw;
+    }
+    confirming_ = false;
+    if (!closedByOk_)
+        store->setLoadFailure(unread);
+}
+
+bool MainDialog::showsSettingsPages()
+{
+    for (const auto& node : getPreferenceManager().getElements(PreferenceManager::Order::PreOrder))
+        if (dynamic_cast<platform::toolkit::FieldEditorPreferencePage*>(node->getPage().get()))
+            return true;
+    return false;
 }
 
 void MainDialog::storePendingValues()

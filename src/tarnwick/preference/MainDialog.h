@@ -57,8 +57,18 @@ protected:
     QWidget* createButtonBar(QWidget* parent) override;
     // Also refused while the General page holds an about page id or sticky post ids that name
     // no entry of the active site: that page comes to the front with the error, nothing is
-    // stored, and the dialog stays open.
+    // stored, and the dialog stays open. The store of a site whose settings file could not be
+    // read keeps that file until an OK that closes the dialog after one of the site's settings
+    // pages was shown: the pages' values are then stored in the file's place.
     void okPressed() override;
+
+private:
+    // Whether a page made so far edits settings (a field-editor page).
+    bool showsSettingsPages();
+
+    // Set while okPressed runs the framework's OK; closedByOk_ tells that it closed the dialog.
+    bool confirming_ = false;
+    bool closedByOk_ = false;
 };
 
 }  // namespace tarnwick::preference

@@ -1,6 +1,7 @@
 #include "tarnwick/extends/sites/SitesCellModifier.h"
 
 #include "tarnwick/Tarnwick.h"
+#include "tarnwick/Utils.h"
 #include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/DB.h"
@@ -226,11 +227,23 @@ SiteSwitch switchStore(const std::string& siteId, const std::function<void()>& m
         if (auto* general = tarnwick::preference::GeneralPage::current())
             general->performOk();
         // The old site's values reach its file before its store is replaced: one that cannot be
-        // written fails the switch, and its values stay in memory for the next save.
-        if (oldStore)
+        // written fails the switch, and its values stay in memory for the next save. A file that
+        // could not be read is kept as it is (its store held defaults, not the site's settings).
+        if (oldStore && oldStore->loadFailure().empty())
             oldStore->save();
+        else if (oldStore)
+            config::logger().info("{} is not written: it could not be read ({})", oldStore->fileName(),
+                                  oldStore->loadFailure());
         store = config::makeSiteStore(settingsFile);
-        store->load();
+        try {
+            store->load();
+        } catch (const std::exception& e) {
+            // A settings file that is there and cannot be read costs the site its settings, not
+            // the switch: the site comes up with defaults, as at a start, and its file is kept.
+            if (store->loadFailure().empty())
+                throw;
+            config::logger().error("preference store load error {}", e.what());
+        }
         // The program works on the new site from here (its tables are named by lastSiteId, their
         // default rows take their texts from its settings) until the commit or the undo below.
         entered = true;
@@ -279,6 +292,11 @@ SiteSwitch switchStore(const std::string& siteId, const std::function<void()>& m
     }
     if (done.failure.empty() && reads.failed())
         done.failure = "its tree could not be read: " + reads.reason();
+    // Said on the page, and on the status line, which stays once the dialog is closed.
+    if (std::string unread = config::unreadableSettingsMessage(*store); !unread.empty()) {
+        showStatusError(unread);
+        done.failure = done.failure.empty() ? unread : done.failure + "; " + unread;
+    }
     return done;
 }
 

@@ -47,14 +47,17 @@ struct SiteSwitch {
     // content tables in use are all its own.
     bool switched = false;
     // Why the switch did not happen; or, when it happened, what failed after it (the lists, the
-    // tree or the style sheets); empty when all went well.
+    // tree or the style sheets) and that its settings file could not be read; empty when all
+    // went well.
     std::string failure;
 };
 
 // Makes the site with this id the program's active site, whole or not at all. First what can
 // fail while the active site stays as it is: the open General page stores its values, the
-// active site's settings are written, the new site's settings file (siteFilePath) is made from
-// the data folder's 1.site when missing and loaded, and the new site's tables are made when
+// active site's settings are written (not when its file could not be read: that file is kept),
+// the new site's settings file (siteFilePath) is made from the data folder's 1.site when missing
+// and loaded (a file that is there but cannot be read gives the site its default settings, keeps
+// the file, and is named with the reason in `failure`), and the new site's tables are made when
 // missing. Then, in one transaction of the database, `moveMark` (when given) moves the site
 // table's mark to the site and throws when it cannot, and the global store is written with the
 // new lastSiteId. A failure up to there is logged ("switchStore catch ...") and leaves the
