@@ -379,12 +379,12 @@ TEST(FtpClient, aSlowServerGetsTheWholeFileHoweverMuchItsKernelHolds)
 TEST(FtpClient, theWaitForTheConfirmationAllowsForEveryByteTheServerAcknowledged)
 {
     // The whole file goes at once into a buffer the server set after accepting the connection,
-    // whose window stays at about 128 KiB and shows nothing of its reading; the server reads it
-    // a little faster than the least rate assumed of a server that
-    // showed none: it needs more than the time-out plus what one window or half the file take
-    // at that rate, so an allowance for less than every byte it acknowledged cuts the file.
-    const int rate = 32 * 1000;
-    const std::size_t size = 240 * 1000;
+    // whose window stays at about 128 KiB and shows nothing of its reading. The server reads it
+    // somewhat faster than the least rate assumed of a server that showed none, yet needs more
+    // than the time-out plus what one window or half the file take at that rate: an allowance
+    // for less than every byte it acknowledged cuts the file.
+    const int rate = 40 * 1000;
+    const std::size_t size = 300 * 1000;
     FtpServerOptions options;
     options.readRate = rate;
     options.receiveBuffer = 200 * 1000;
@@ -406,7 +406,7 @@ TEST(FtpClient, theWaitForTheConfirmationAllowsForEveryByteTheServerAcknowledged
         return true;
     });
     ASSERT_TRUE(handedOver);
-    EXPECT_GT(std::chrono::steady_clock::now() - *handedOver, std::chrono::seconds(5));
+    EXPECT_GT(std::chrono::steady_clock::now() - *handedOver, std::chrono::seconds(7));
     std::string arrived = readFile(root.path() / "held.bin");
     EXPECT_EQ(arrived.size(), size);
     EXPECT_TRUE(arrived == readFile(file));

@@ -125,7 +125,8 @@ std::uint64_t Intake::unreadBound() const
         std::uint64_t queued = queued_ ? static_cast<std::uint64_t>(std::max(*queued_, 0)) : total_;
         return finished_ ? total_ - std::min(total_, queued) : 0;
     }
-    // The kernel counts the connection's closing (and opening) as a byte each.
+    // The kernel counts the connection's opening and closing as a byte each, which may
+    // overstate by one byte, never understate.
     return finished_ ? std::min(acked_, total_) : acked_;
 }
 
@@ -133,8 +134,10 @@ bool Intake::allAcknowledged() const
 {
     if (!finished_)
         return false;
+    // The kernel's count includes the connection's opening: one more than the file's bytes
+    // (or, where it is left out, the closing once it too is acknowledged).
     if (haveCounters_)
-        return acked_ >= total_;
+        return acked_ > total_;
     return queued_ && *queued_ == 0;
 }
 
