@@ -105,6 +105,10 @@ FtpServer::FtpServer(fs::path root, FtpServerOptions options) : root_(std::move(
     if (options_.readRate > 0) {
         add("--rate", {std::to_string(options_.readRate)});
         add("--rcvbuf", {std::to_string(options_.receiveBuffer)});
+        if (options_.receiveBufferAfterAccept)
+            args.push_back("--rcvbuf-after-accept");
+        if (options_.windowClamp > 0)
+            add("--window-clamp", {std::to_string(options_.windowClamp)});
     }
     if (options_.extraAfterLogin)
         args.push_back("--extra-after-login");

@@ -27,6 +27,15 @@ struct FtpServerOptions {
     // second's bytes (a slow line: the rest waits at the client), 0 the kernel's own sizes, more
     // for a slow server whose kernel holds many seconds' worth.
     int receiveBuffer = -1;
+    // Set that buffer on each data connection once it is accepted (as a server tuned per
+    // connection does) rather than on the listening socket: the window the handshake agreed on
+    // may then stay far below what the buffer holds.
+    bool receiveBufferAfterAccept = false;
+    // With readRate, when not 0: the largest window the data connections offer
+    // (TCP_WINDOW_CLAMP on the listening socket), as a kernel offers that keeps the window the
+    // handshake agreed on: 65536 keeps it at about 128 KiB however much the buffer holds, and
+    // once every byte is acknowledged it shows nothing of the server's reading.
+    int windowClamp = 0;
     bool extraAfterLogin = false;         // one more reply line after 230
     // The launcher script; empty for the one in the test fixtures.
     std::filesystem::path script;

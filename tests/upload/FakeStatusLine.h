@@ -5,6 +5,7 @@
 #include "tarnwick/engine/ProgressMonitor.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,14 @@ public:
     std::vector<std::string> images;
     int doneCount = 0;
     bool canceled = false;
+    // Runs after each message is recorded (a test may press Cancel there).
+    std::function<void(const Message&)> onMessage;
 
-    void setMessage(const std::string& text) override { messages.push_back({text, false}); }
+    void setMessage(const std::string& text) override { record({text, false}); }
     void setMessage(const std::string& image, const std::string& text) override
     {
         images.push_back(image);
-        messages.push_back({text, true});
+        record({text, true});
     }
     engine::ProgressMonitor& progressMonitor() override { return *this; }
 
@@ -52,6 +55,13 @@ public:
         return std::any_of(messages.begin(), messages.end(),
                            [&](const Message& m) { return m.text == text && m.warning; });
     }
+    void record(const Message& message)
+    {
+        messages.push_back(message);
+        if (onMessage)
+            onMessage(message);
+    }
+
     bool anyContains(const std::string& part) const
     {
         return std::any_of(messages.begin(), messages.end(),

@@ -27,6 +27,8 @@
 using platform::ftp::FtpCancelled;
 using platform::ftp::FtpClient;
 using platform::ftp::FtpException;
+using platform::ftp::FtpUnconfirmed;
+using platform::ftp::Intake;
 using tarnwick::test::FtpServer;
 using tarnwick::test::FtpServerOptions;
 using tarnwick::test::readFile;
@@ -262,12 +264,14 @@ TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
     s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("stalled.bin", big, {}), FtpException); });
     EXPECT_LT(s, 6.0);
 
-    // Every byte taken, and then nothing said: one time-out after the last byte, and the file
-    // does not count as sent.
-    std::string muted = stalling.site.local("muted.bin", 1024 * 1024);
+    // Every byte taken, and then nothing said: one time-out after the last byte, plus what the
+    // bytes it acknowledged take at the least rate a server is assumed to read (it may hold all
+    // of them unread, however fast it took them); the file does not count as sent.
+    const std::size_t mutedSize = 10 * 1000;
+    std::string muted = stalling.site.local("muted.bin", mutedSize);
     login(ftp, server, "secret", kTimeout);
-    s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("muted.bin", muted, {}), FtpException); });
-    EXPECT_LT(s, 3.0);
+    s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("muted.bin", muted, {}), FtpUnconfirmed); });
+    EXPECT_LT(s, 2.0 + static_cast<double>(mutedSize) / Intake::kLeastRate);
     EXPECT_FALSE(ftp.isConnected());
     EXPECT_TRUE(readFile(root.path() / "muted.bin") == readFile(muted));
 
@@ -318,23 +322,29 @@ TEST(FtpClient, aSlowServerGetsTheWholeFileHoweverMuchItsKernelHolds)
     struct Case {
         const char* server;
         int receiveBuffer;  // 0: the kernel's own sizes
+        bool afterAccept;   // set on the accepted connection, not on the listening socket
         int rate;
         std::size_t size;
         int runs;
     };
     const Case cases[] = {
         // More than a time-out's worth; the file takes 2.5 time-outs.
-        {"a fixed buffer of 5 s", 5 * kSlowServerRate, kSlowServerRate, 300 * 1000, 1},
+        {"a fixed buffer of 5 s", 5 * kSlowServerRate, false, kSlowServerRate, 300 * 1000, 1},
+        // The window the handshake agreed on may stay far below what the buffer holds, and the
+        // whole file goes into it at once: the window shows nothing of the server's reading.
+        {"a buffer set after the connection was accepted", 5 * kSlowServerRate, true, kSlowServerRate,
+         200 * 1000, 1},
         // The kernel sizes its buffers as it goes, so the tail it holds varies: several runs. (A
         // kernel may keep a full buffer's window shut until the server has read all of it; at
         // this rate that stays well within the time-out.)
-        {"the kernel's own buffer sizes", 0, 100 * 1000, 300 * 1000, 3},
+        {"the kernel's own buffer sizes", 0, false, 100 * 1000, 300 * 1000, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         FtpServerOptions options;
         options.readRate = c.rate;
         options.receiveBuffer = c.receiveBuffer;
+        options.receiveBufferAfterAccept = c.afterAccept;
         TempDir root("root");
         FtpServer server(root.path(), options);
         Site site;
@@ -363,6 +373,55 @@ TEST(FtpClient, aSlowServerGetsTheWholeFileHoweverMuchItsKernelHolds)
             server.clearEvents();
             std::filesystem::remove(root.path() / "held.bin");
         }
+    }
+}
+
+TEST(FtpClient, theWaitForTheConfirmationAllowsForEveryByteTheServerAcknowledged)
+{
+    // The whole file goes at once into a buffer the server set after accepting the connection,
+    // whose window stays at about 128 KiB and shows nothing of its reading. The server reads it
+    // somewhat faster than the least rate assumed of a server that showed none, yet needs more
+    // than the time-out plus what one window or half the file take at that rate: an allowance
+    // for less than every byte it acknowledged cuts the file.
+    const int rate = 40 * 1000;
+    const std::size_t size = 300 * 1000;
+    FtpServerOptions options;
+    options.readRate = rate;
+    options.receiveBuffer = 200 * 1000;
+    options.receiveBufferAfterAccept = true;
+    options.windowClamp = 64 * 1024;
+    TempDir root("root");
+    FtpServer server(root.path(), options);
+    Site site;
+    std::string file = site.local("held.bin", size);
+
+    FtpClient ftp;
+    login(ftp, server, "secret", kTimeout);
+    std::optional<std::chrono::steady_clock::time_point> handedOver;
+    std::vector<platform::ftp::ConfirmationWait> watched;
+    ftp.setConfirmationWatch([&](const platform::ftp::ConfirmationWait& wait) { watched.push_back(wait); });
+    ftp.storeFile("held.bin", file, [&](std::int64_t sent) {
+        if (sent == static_cast<std::int64_t>(size))
+            handedOver = std::chrono::steady_clock::now();
+        return true;
+    });
+    ASSERT_TRUE(handedOver);
+    EXPECT_GT(std::chrono::steady_clock::now() - *handedOver, std::chrono::seconds(7));
+    std::string arrived = readFile(root.path() / "held.bin");
+    EXPECT_EQ(arrived.size(), size);
+    EXPECT_TRUE(arrived == readFile(file));
+    ftp.close();
+    EXPECT_EQ(server.events(), std::vector<std::string>{"STOR held.bin"});
+
+    // The watch heard when the wait began, then once a second after the time-out how much
+    // longer it may last, never more than its whole bound (the time-out and every byte at the
+    // least rate).
+    ASSERT_GE(watched.size(), 3u);
+    EXPECT_FALSE(watched.front().overdue);
+    auto bound = kTimeout + std::chrono::milliseconds(static_cast<std::int64_t>(size * 1000 / Intake::kLeastRate));
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+        EXPECT_TRUE(watched[i].overdue);
+        EXPECT_LT(watched[i].atMost, bound);
     }
 }
 

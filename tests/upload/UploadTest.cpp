@@ -59,6 +59,15 @@ const Events kFirstUpload = {
     "STOR download/file.zip", "STOR index.html", "MKD news", "STOR news/index.html",
     "MKD welcome",    "STOR welcome/index.html", "MKD about", "STOR about/index.html"};
 
+// Content of at least `size` bytes that shows where a copy was cut: numbers counting up.
+std::string numbered(std::size_t size)
+{
+    std::string content;
+    for (int i = 0; content.size() < size; ++i)
+        content += fmt::format("{:08x}", i);
+    return content;
+}
+
 struct Outcome {
     bool connected = false;
     bool uploaded = false;
@@ -139,6 +148,7 @@ protected:
     {
         Outcome o;
         status_ = FakeStatusLine();
+        status_.onMessage = onMessage_;
         waits_.clear();
         server_->clearEvents();
         Upload upload(node, status_, [this](int ms) {
@@ -226,6 +236,7 @@ protected:
     FakeStatusLine status_;
     std::vector<int> waits_;
     std::function<void(int)> onWait_;
+    std::function<void(const FakeStatusLine::Message&)> onMessage_;
     // The uploader of the run in progress (null between runs), as its owner holds it.
     Upload* running_ = nullptr;
 };
@@ -390,9 +401,7 @@ TEST_F(UploadTest, aFailedTransferLeavesNoStampAndTheWalkGoesOn)
 TEST_F(UploadTest, aSlowLineDeliversAFileThatTakesManyTimeoutsAndStampsIt)
 {
     // 600 kB at 100 kB a second: about six times the one-second time-out of the site.
-    std::string image;
-    for (int i = 0; image.size() < 600 * 1000; ++i)
-        image += fmt::format("{:08x}", i);
+    std::string image = numbered(600 * 1000);
     put("images/a.png", image);
     FtpServerOptions options;
     options.readRate = 100 * 1000;
@@ -440,21 +449,24 @@ TEST_F(UploadTest, aServerStoppedBeforeTheLastByteFailsWithinTheStatedBoundAndTh
         std::size_t size;
         int rate;
         int receiveBuffer;
+        bool afterAccept;
+        // Every byte acknowledged: the server may hold all of them unread.
+        bool heldWhole;
     };
     const Case cases[] = {
-        {"the server's kernel holds the rest of the file", 60 * 1000, 100 * 1000, 200 * 1000},
-        {"the rest waits at the client", 3 * platform::ftp::FtpClient::kBlockSize, 400 * 1000, -1},
+        {"the server's kernel holds the rest of the file", 60 * 1000, 100 * 1000, 200 * 1000, false, true},
+        {"in a buffer set after the connection was accepted", 60 * 1000, 100 * 1000, 200 * 1000, true, true},
+        {"the rest waits at the client", 3 * platform::ftp::FtpClient::kBlockSize, 400 * 1000, -1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        std::string image;
-        for (int i = 0; image.size() < c.size; ++i)
-            image += fmt::format("{:08x}", i);
+        std::string image = numbered(c.size);
         put("images/a.png", image);
         touchLater("images/a.png", 1);
         FtpServerOptions options;
         options.readRate = c.rate;
         options.receiveBuffer = c.receiveBuffer;
+        options.receiveBufferAfterAccept = c.afterAccept;
         startServer(options);
 
         std::optional<std::chrono::steady_clock::time_point> stoppedAt, failedAt;
@@ -483,6 +495,17 @@ TEST_F(UploadTest, aServerStoppedBeforeTheLastByteFailsWithinTheStatedBoundAndTh
         double bound = std::stod(failure->text.substr(within + 7));
         EXPECT_GE(bound, 1.0) << failure->text;
         EXPECT_LT(std::chrono::duration<double>(*failedAt - *stoppedAt).count(), bound + 1.0) << failure->text;
+        // It never claims the server may hold less than it can: all of the file, here. Having
+        // taken all of it, the server may only be slow: the time-out is where to give it more.
+        const std::string suggestion = "raise Timeout Seconds on the FTP Server page of Options";
+        if (c.heldWhole) {
+            EXPECT_NE(failure->text.find(fmt::format("up to {} bytes it acknowledged", image.size())),
+                      std::string::npos)
+                << failure->text;
+            EXPECT_NE(failure->text.find(suggestion), std::string::npos) << failure->text;
+        } else {
+            EXPECT_EQ(failure->text.find(suggestion), std::string::npos) << failure->text;
+        }
         for (const auto& [name, stamp] : records("image_sync.xml"))
             EXPECT_NE(name, "images/a.png");
 
@@ -497,6 +520,52 @@ TEST_F(UploadTest, aServerStoppedBeforeTheLastByteFailsWithinTheStatedBoundAndTh
         EXPECT_NE(std::find(stamps.begin(), stamps.end(), stamped), stamps.end());
         server_.reset();
     }
+}
+
+TEST_F(UploadTest, aServerStillTakingTheFileIsShownWithTheLongestWaitAndCancelEndsThatWait)
+{
+    // The whole image goes at once into a buffer the server set after accepting the connection,
+    // and the server reads it for four times the site's one-second time-out.
+    std::string image = numbered(100 * 1000);
+    put("images/a.png", image);
+    FtpServerOptions options;
+    options.readRate = 25 * 1000;
+    options.receiveBuffer = 200 * 1000;
+    options.receiveBufferAfterAccept = true;
+    startServer(options);
+
+    // Cancel once the status line says the server is still taking the image.
+    const std::string still = "uploading images/a.png: the server is still taking the file; waiting at most ";
+    std::optional<std::chrono::steady_clock::time_point> pressedAt, endedAt;
+    std::string shown;
+    onMessage_ = [&](const FakeStatusLine::Message& m) {
+        if (!pressedAt && m.text.rfind(still, 0) == 0) {
+            shown = m.text;
+            pressedAt = std::chrono::steady_clock::now();
+            status_.canceled = true;
+        }
+        if (pressedAt && !endedAt && m.text.rfind("uploading images/a.png catch ", 0) == 0)
+            endedAt = std::chrono::steady_clock::now();
+    };
+    Outcome o = run(root_);
+    onMessage_ = nullptr;
+    ASSERT_TRUE(pressedAt && endedAt) << (status_.messages.empty() ? "" : status_.messages.back().text);
+    // "... at most N s more for its confirmation": no more than the whole bound, the time-out
+    // and the image at the least rate assumed of a server.
+    int atMost = std::stoi(shown.substr(still.size()));
+    EXPECT_GE(atMost, 1) << shown;
+    EXPECT_LE(atMost, 1 + static_cast<int>(image.size() / platform::ftp::Intake::kLeastRate) + 1) << shown;
+    EXPECT_NE(shown.find(" s more for its confirmation"), std::string::npos) << shown;
+    // The wait ended at once, not when the server was through (half the wait it named leaves a
+    // slow machine room).
+    EXPECT_LT(std::chrono::duration<double>(*endedAt - *pressedAt).count(), std::max(atMost, 2) / 2.0);
+    EXPECT_TRUE(o.connected);
+    EXPECT_TRUE(o.cancelled);
+    // The image is not taken for sent: no stamp, and the server never completed it.
+    for (const auto& [name, stamp] : records("image_sync.xml"))
+        EXPECT_NE(name, "images/a.png");
+    Events got = events();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR images/a.png"), 0);
 }
 
 TEST_F(UploadTest, cancelBetweenTwoFilesStopsBeforeTheNextOne)

@@ -228,22 +228,23 @@ bool FtpClient::waitFor(int fd, short events)
 bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
 {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point deadline = Clock::now() + waitLimit();
     if (intake_)
         intake_->progressed();
+    Clock::time_point deadline = Clock::now() + waitLimit();
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (ready(static_cast<int>(std::clamp<long long>(left, 0, kSliceMs))))
             return true;
         // The window's events run here: a click, a repaint, the Cancel button.
         platform::forms::wait(0);
-        if (interrupt_ && interrupt_())
-            throw FtpCancelled("cancelled");
         // A server taking bytes is not silent, however long the line needs for the rest (the
         // kernel's send buffer may hold megabytes, many time-outs' worth on a slow uplink), nor
         // is one that reads what its kernel holds.
         if (intake_ && intake_->progressed())
             deadline = Clock::now() + waitLimit();
+        watchConfirmation(deadline);
+        if (interrupt_ && interrupt_())
+            throw FtpCancelled("cancelled");
         // The events may have taken longer than the time left; what arrived meanwhile counts.
         if (Clock::now() >= deadline)
             return ready(0);
@@ -255,6 +256,19 @@ std::chrono::milliseconds FtpClient::waitLimit() const
     if (intake_ && intake_->finished())
         return timeout_ + intake_->allowance();
     return timeout_;
+}
+
+void FtpClient::watchConfirmation(std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!confirmationWatch_ || !intake_ || !handedOverAt_)
+        return;
+    Clock::time_point now = Clock::now();
+    if (now - *handedOverAt_ <= timeout_ || (lastWatched_ && now - *lastWatched_ < std::chrono::seconds(1)))
+        return;
+    lastWatched_ = now;
+    auto atMost = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    confirmationWatch_(ConfirmationWait{true, std::max(atMost, std::chrono::milliseconds(0))});
 }
 
 SocketAddress FtpClient::resolve(const std::string& host, Poco::UInt16 port)
@@ -540,6 +554,8 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
         throwReply(reply);
     }
 
+    handedOverAt_.reset();
+    lastWatched_.reset();
     std::unique_ptr<char[]> block(new char[kBlockSize]);
     std::int64_t sent = 0;
     std::string failure;
@@ -589,16 +605,21 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
     // with the connection open, so that the server taking those bytes keeps the wait alive.
     // A wait that fails leaves the connection to be reset on the way out.
     data.shutdownSend();
-    intake_->finish();
+    intake_->finish(static_cast<std::uint64_t>(sent));
+    handedOverAt_ = std::chrono::steady_clock::now();
+    intake_->progressed();
+    if (confirmationWatch_)
+        confirmationWatch_(ConfirmationWait{false, timeout_ + intake_->allowance()});
     try {
         reply = awaitReply();
     } catch (const Silence&) {
         // awaitReply has dropped the connection.
         std::chrono::milliseconds allowance = intake_->allowance();
-        throw FtpException(fmt::format("Timeout: no reply within {:.1f} s of the server's last progress "
-                                       "(the time-out {:.1f} s + {:.1f} s for {})",
-                                       secondsOf(timeout_ + allowance), secondsOf(timeout_),
-                                       secondsOf(allowance), intake_->allowanceBasis()));
+        throw FtpUnconfirmed(fmt::format("Timeout: no reply within {:.1f} s of the server's last progress "
+                                         "(the time-out {:.1f} s + {:.1f} s for {})",
+                                         secondsOf(timeout_ + allowance), secondsOf(timeout_),
+                                         secondsOf(allowance), intake_->allowanceBasis()),
+                             intake_->allAcknowledged());
     }
     if (reply.code != "226" && reply.code != "250")
         throwReply(reply);

@@ -10,10 +10,14 @@
 //   line or a slow server keeps the transfer going for as long as it takes data. A server
 //   that stops taking bytes while the file is still being sent fails the store one time-out
 //   after it took the last one, and the control connection is dropped at once (its reply
-//   would come late if at all). Once the whole file is acknowledged, the server may still
-//   hold about twice its largest receive window unread: the wait for its confirmation is
-//   one time-out plus the time that takes at the rate the server read (see Intake), after
-//   its last sign of progress; the failure's message names that bound.
+//   would come late if at all).
+// - Once the whole file is handed over, the server may still hold every byte of it that it
+//   acknowledged, unread, whatever its window shows: the wait for its confirmation is one
+//   time-out plus the time those bytes take at the slowest rate the server showed, or at the
+//   least rate assumed of a server that showed none (see Intake), after its last sign of
+//   progress. The failure's message states that bound and what it was made of
+//   (FtpUnconfirmed). The confirmation watch hears when the wait begins and, once it has
+//   lasted longer than the time-out, about once a second how much longer it may last.
 // - A store counts as done only when the server confirmed it (226 or 250) after taking every
 //   byte: the data connection stays open after its sending side is shut, until that reply.
 //   A store that fails or is cancelled once it began to send resets the data connection,
@@ -60,6 +64,29 @@ public:
     using FtpException::FtpException;
 };
 
+// The store's file went out but the server never confirmed it within the bound its message
+// states.
+class FtpUnconfirmed : public FtpException {
+public:
+    FtpUnconfirmed(const std::string& what, bool allAcknowledged)
+        : FtpException(what), allAcknowledged_(allAcknowledged)
+    {
+    }
+    // The server had acknowledged every byte of the file: it may only be slow.
+    bool allAcknowledged() const { return allAcknowledged_; }
+
+private:
+    bool allAcknowledged_;
+};
+
+// The wait for a store's confirmation once the whole file is handed over.
+struct ConfirmationWait {
+    // False when the wait begins; true once it has lasted longer than the time-out.
+    bool overdue = false;
+    // How much longer the client waits at most, unless the server shows progress again.
+    std::chrono::milliseconds atMost{0};
+};
+
 struct Reply {
     std::string code;  // three characters, "500" when nothing usable was read
     std::string text;  // the text after the code (continuation lines joined by "\n")
@@ -91,6 +118,11 @@ public:
     // Replaces the interrupt check (empty: waits run to their reply or time-out). It may run
     // inside any operation, so it must not use this client.
     void setInterrupt(Interrupt interrupt) { interrupt_ = std::move(interrupt); }
+
+    // Replaces the watch of the waits for a store's confirmation (see the promises). It may
+    // run inside storeFile, so it must not use this client.
+    using ConfirmationWatch = std::function<void(const ConfirmationWait&)>;
+    void setConfirmationWatch(ConfirmationWatch watch) { confirmationWatch_ = std::move(watch); }
 
     // Data connections are always passive (PASV); this only records the wish.
     void setPassive();
@@ -138,6 +170,9 @@ private:
     bool waitUntil(const std::function<bool(int ms)>& ready);
     // The time-out of a wait, with the allowance of a store whose file is sent.
     std::chrono::milliseconds waitLimit() const;
+    // Tells the confirmation watch how long the overdue wait for a confirmation may still
+    // last, about once a second.
+    void watchConfirmation(std::chrono::steady_clock::time_point deadline);
     // The address of the host, its name looked up with events flowing.
     Poco::Net::SocketAddress resolve(const std::string& host, Poco::UInt16 port);
     int controlFd() const;
@@ -161,6 +196,11 @@ private:
     // empty when none.
     std::optional<Intake> intake_;
     Interrupt interrupt_;
+    ConfirmationWatch confirmationWatch_;
+    // When the file of the store in flight was handed over, and when the watch last heard of
+    // its overdue wait.
+    std::optional<std::chrono::steady_clock::time_point> handedOverAt_;
+    std::optional<std::chrono::steady_clock::time_point> lastWatched_;
     // Bytes of the control connection received but not yet read as lines.
     std::string inbox_;
 };

@@ -34,8 +34,7 @@ double secondsBetween(Intake::Clock::time_point from, Intake::Clock::time_point 
 
 }  // namespace
 
-Intake::Intake(int fd, std::chrono::milliseconds span)
-    : fd_(fd), span_(span), start_(Clock::now()), acks_{{start_, 0}}, lastAckAt_(start_), lastGrowthAt_(start_)
+Intake::Intake(int fd, std::chrono::milliseconds span) : fd_(fd), span_(span)
 {
     // Keep-alive probes go out only while nothing is in flight: after the last byte is
     // acknowledged, which is when the window is the only sign of the server reading.
@@ -48,9 +47,10 @@ Intake::Intake(int fd, std::chrono::milliseconds span)
     ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
 }
 
-void Intake::finish()
+void Intake::finish(std::uint64_t total)
 {
     finished_ = true;
+    total_ = total;
 }
 
 bool Intake::progressed()
@@ -69,76 +69,93 @@ bool Intake::progressed()
     bool haveAcked = haveInfo && length >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked;
     bool haveWindow = haveAcked && length >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd;
 
+    bool acknowledged = false;
     if (haveAcked) {
+        haveCounters_ = true;
         if (info.tcpi_bytes_acked > acked_) {
             acked_ = info.tcpi_bytes_acked;
-            lastAckAt_ = now;
-            progress = true;
-            acks_.emplace_back(now, acked_);
-            while (acks_.size() > 2 && acks_[1].first <= now - span_)
-                acks_.pop_front();
+            acknowledged = true;
         }
     } else if (nowQueued && queued_ && *nowQueued < *queued_) {
         // Nothing is queued during a wait, so the count only goes down as the server takes bytes.
-        progress = true;
+        acknowledged = true;
     }
     queued_ = nowQueued;
+    progress = acknowledged;
 
     if (haveWindow) {
-        maxWindow_ = std::max(maxWindow_, info.tcpi_snd_wnd);
         std::uint64_t edge = acked_ + info.tcpi_snd_wnd;
-        if (edge_ && edge > *edge_) {
-            // Room made for bytes not yet sent: the server read some.
+        // Room made for bytes not yet sent: the server read some.
+        if (edge_ && edge > *edge_)
             progress = true;
-            if (drainedAt_)
-                lastGrowthAt_ = now;
-        }
         if (!edge_ || edge > *edge_)
             edge_ = edge;
+        // No room for a segment while bytes wait here: the server's buffer is full, and from
+        // now on it takes bytes only as fast as it reads them.
+        if (!filled_ && info.tcpi_snd_wnd < std::max<std::uint32_t>(info.tcpi_snd_mss, 1) && nowQueued &&
+            *nowQueued > 0) {
+            filled_ = true;
+            acks_.assign(1, {now, acked_});
+        }
     }
 
-    if (finished_ && !drainedAt_ && nowQueued && *nowQueued == 0) {
-        drainedAt_ = now;
-        edgeAtDrain_ = edge_.value_or(0);
-        lastGrowthAt_ = now;
+    if (acknowledged && filled_) {
+        acks_.emplace_back(now, acked_);
+        while (acks_.size() > 2 && acks_[1].first <= now - span_)
+            acks_.pop_front();
+        const auto& [since, ackedThen] = acks_.front();
+        double seconds = secondsBetween(since, now);
+        if (since <= now - span_ && seconds > 0) {
+            double rate = static_cast<double>(acked_ - ackedThen) / seconds;
+            slowest_ = slowest_ ? std::min(*slowest_, rate) : rate;
+        }
     }
     return progress;
 }
 
 double Intake::rate() const
 {
-    double rate = 0;
-    const auto& [since, ackedThen] = acks_.front();
-    double seconds = secondsBetween(since, lastAckAt_);
-    if (acked_ > ackedThen && seconds > 0)
-        rate = static_cast<double>(acked_ - ackedThen) / seconds;
-    if (drainedAt_ && edge_ && *edge_ > edgeAtDrain_) {
-        seconds = secondsBetween(*drainedAt_, lastGrowthAt_);
-        if (seconds > 0) {
-            double reading = static_cast<double>(*edge_ - edgeAtDrain_) / seconds;
-            rate = rate > 0 ? std::min(rate, reading) : reading;
-        }
-    }
-    return rate;
+    return slowest_ ? *slowest_ : kLeastRate;
 }
 
 std::uint64_t Intake::unreadBound() const
 {
-    return 2 * static_cast<std::uint64_t>(maxWindow_);
+    if (!haveCounters_) {
+        // Handed over and no longer queued; nothing is known before the end.
+        std::uint64_t queued = queued_ ? static_cast<std::uint64_t>(std::max(*queued_, 0)) : total_;
+        return finished_ ? total_ - std::min(total_, queued) : 0;
+    }
+    // The kernel counts the connection's opening and closing as a byte each, which may
+    // overstate by one byte, never understate.
+    return finished_ ? std::min(acked_, total_) : acked_;
+}
+
+bool Intake::allAcknowledged() const
+{
+    if (!finished_)
+        return false;
+    // The kernel's count includes the connection's opening: one more than the file's bytes
+    // (or, where it is left out, the closing once it too is acknowledged).
+    if (haveCounters_)
+        return acked_ > total_;
+    return queued_ && *queued_ == 0;
 }
 
 std::chrono::milliseconds Intake::allowance() const
 {
-    double r = rate();
-    if (maxWindow_ == 0 || r <= 0)
-        return std::chrono::milliseconds(0);
-    double seconds = std::min(static_cast<double>(unreadBound()) / r, kMaxAllowanceSeconds);
+    double seconds = std::min(static_cast<double>(unreadBound()) / rate(), kMaxAllowanceSeconds);
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
 }
 
 std::string Intake::allowanceBasis() const
 {
-    return fmt::format("up to {} bytes it may hold unread at {:.0f} bytes/s", unreadBound(), rate());
+    if (slowest_)
+        return fmt::format("up to {} bytes it acknowledged and may still hold unread, at {:.0f} bytes/s, the slowest it "
+                           "read with its buffer full",
+                           unreadBound(), rate());
+    return fmt::format("up to {} bytes it acknowledged and may still hold unread, at {:.0f} bytes/s, the least rate "
+                       "assumed of a server that showed none",
+                       unreadBound(), rate());
 }
 
 }  // namespace platform::ftp

@@ -18,6 +18,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <stdexcept>
@@ -31,6 +32,8 @@ namespace tarnwick::upload {
 namespace {
 
 constexpr const char* kWarningImage = "priorityHigh.gif";
+// The time-out's field as the FTP Server page of Options shows it.
+constexpr const char* kTimeoutField = "Timeout Seconds";
 
 // Fixed waits between the steps (milliseconds).
 constexpr int kWaitBeforeLogin = 1000;
@@ -138,8 +141,14 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
 
     connection_.emplace(timeout_);
     // Cancel ends any wait for the server at once, except during a transfer, which it lets
-    // finish.
-    connection_->setInterrupt([this] { return !transferring_ && (stopped_ || monitor_.isCanceled()); });
+    // finish: but not for longer than the time-out once the file is handed over, and a Cancel
+    // pressed while the server is still taking the file ends that wait at once.
+    connection_->setInterrupt([this] {
+        if (!stopped_ && !monitor_.isCanceled())
+            return false;
+        return !transferring_ || (confirming_ && (overdue_ || !cancelHeld_));
+    });
+    connection_->setConfirmationWatch([this](const platform::ftp::ConfirmationWait& wait) { watchConfirmation(wait); });
     monitor_.setCanceled(false);
     g_active = this;
 }
@@ -466,13 +475,15 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
             return false;
 
         transferring_ = true;
+        confirming_ = overdue_ = cancelHeld_ = false;
+        currentRemote_ = remote;
         try {
             connection_->storeFile(remote, localPath, [this](std::int64_t sent) { return uploadProgress(sent); });
         } catch (...) {
-            transferring_ = false;
+            transferring_ = confirming_ = overdue_ = false;
             throw;
         }
-        transferring_ = false;
+        transferring_ = confirming_ = overdue_ = false;
         report("uploaded: " + remote, true);
         if (record)
             config::logger().info("upload {}", remote);
@@ -490,13 +501,38 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
         pause(kWaitAfterTransfer);
         return true;
     } catch (const platform::ftp::FtpCancelled& e) {
+        cancelled_ = true;
         report("uploading " + remote + " catch " + e.what(), false);
         config::logger().error("uploading {} catch {}", remote, e.what());
+        return false;
+    } catch (const platform::ftp::FtpUnconfirmed& e) {
+        std::string text = "uploading " + remote + " catch " + e.what();
+        if (e.allAcknowledged())
+            text += "; the server had acknowledged the whole file: if it is only slow, raise " + std::string(kTimeoutField) +
+                    " on the FTP Server page of Options";
+        fail(text);
         return false;
     } catch (const std::exception& e) {
         fail("uploading " + remote + " catch " + e.what());
         return false;
     }
+}
+
+void Upload::watchConfirmation(const platform::ftp::ConfirmationWait& wait)
+{
+    if (!wait.overdue) {
+        confirming_ = true;
+        // A Cancel pressed while the file was going out lets the server confirm it, within the
+        // time-out.
+        cancelHeld_ = stopped_ || monitor_.isCanceled();
+        return;
+    }
+    overdue_ = true;
+    auto seconds = std::chrono::ceil<std::chrono::seconds>(wait.atMost).count();
+    report(fmt::format("uploading {}: the server is still taking the file; waiting at most {} s more for its "
+                       "confirmation",
+                       currentRemote_, seconds),
+           true);
 }
 
 bool Upload::uploadProgress(std::int64_t sentSoFar)

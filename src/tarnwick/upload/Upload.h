@@ -15,8 +15,11 @@
 // local path it uses when it was made, and holds the nodes it walks), press Cancel, or have
 // the owner call cancel() (leaving the program, switching sites and deleting nodes do,
 // through the main window's busy operation). Either way a transfer in flight completes and
-// is stamped, then the walk stops before the next file. Only the owner may destroy the
-// object, and never from inside one of those waits.
+// is stamped, then the walk stops before the next file; but the wait for the server's
+// confirmation of a file handed over whole is held for one time-out at most, and a Cancel
+// during that wait ends it at once (the file is then not stamped, and goes out again next
+// time). While that wait lasts longer than the time-out, the status line says how much longer
+// it may last. Only the owner may destroy the object, and never from inside one of those waits.
 #pragma once
 
 #include "platform/ftp/FtpClient.h"
@@ -104,6 +107,9 @@ private:
     bool uploadFile(const std::string& localPath, SyncDocument& document);
     bool sendFile(const std::string& localPath, const std::string& remote, SyncDocument& document);
     bool uploadProgress(std::int64_t sentSoFar);
+    // The wait for the server's confirmation of a file: noted when it begins; once it lasts
+    // longer than the time-out the status line says so and how long it may still last.
+    void watchConfirmation(const platform::ftp::ConfirmationWait& wait);
     SyncTarget target() const;
     // Counts a failure and shows and logs its text.
     void fail(const std::string& text);
@@ -153,6 +159,11 @@ private:
     bool stopped_ = false;
     // A file is being stored: a Cancel waits for its end.
     bool transferring_ = false;
+    // Its whole file is handed over and the server's confirmation awaited; that wait has
+    // lasted longer than the time-out; a Cancel was pressed before it began.
+    bool confirming_ = false;
+    bool overdue_ = false;
+    bool cancelHeld_ = false;
     // The target record names another target (or none while records exist); `afresh_` once
     // the documents were emptied for this upload's target.
     bool targetChanged_ = false;
@@ -160,8 +171,9 @@ private:
     int sent_ = 0;
     int failed_ = 0;
     std::string lastError_;
-    // The file being sent, for the progress callback.
+    // The file being sent, for the progress callback and the confirmation's wait.
     std::string currentPath_;
+    std::string currentRemote_;
     std::int64_t currentSize_ = 0;
     std::int64_t bytesReported_ = 0;
 };
