@@ -3,7 +3,7 @@
 // beyond those waits and the memory taken as the files go out.
 //
 //   bench_upload [files]
-//   bench_upload slow <bytes> <rate> <buffer> <after|before> [stop] [clamp]
+//   bench_upload slow <bytes> <rate> <buffer> <after|before> [stop] [clamp] [cancel]
 //
 // The second form sends one page of <bytes> to a server that reads <rate> bytes a second
 // through a receive buffer of <buffer> bytes, set after it accepted the data connection or
@@ -11,7 +11,9 @@
 // file took and whether it arrived whole; with "stop" the server is stopped for good (SIGSTOP)
 // once half the file is handed over, and the time from the stop to the failure is reported;
 // with "clamp" the server's window stays at about 128 KiB (as on a kernel that keeps the window
-// the handshake agreed on).
+// the handshake agreed on); with "cancel" Cancel is pressed once the status line says the
+// server is still taking the file, and the time from there to the end of the upload is
+// reported (the file must still arrive whole).
 //
 // The uploader pauses 50 ms before and 500 ms after every file, 100 ms after every block and
 // after every folder it makes, and 5 s while connecting; the two reads that look for a reply
@@ -69,8 +71,9 @@ public:
     void subTask(const std::string&) override {}
     void worked(int) override {}
     void done() override {}
-    bool isCanceled() const override { return false; }
-    void setCanceled(bool) override {}
+    bool isCanceled() const override { return canceled; }
+    void setCanceled(bool value) override { canceled = value; }
+    bool canceled = false;
 };
 
 long residentKiB()
@@ -124,7 +127,7 @@ double since(Clock::time_point from, Clock::time_point to)
 int slowServer(int argc, char** argv)
 {
     if (argc < 6) {
-        fmt::print("usage: bench_upload slow <bytes> <rate> <buffer> <after|before> [stop] [clamp]\n");
+        fmt::print("usage: bench_upload slow <bytes> <rate> <buffer> <after|before> [stop] [clamp] [cancel]\n");
         return 1;
     }
     std::size_t bytes = static_cast<std::size_t>(std::atoll(argv[2]));
@@ -133,8 +136,10 @@ int slowServer(int argc, char** argv)
     options.receiveBuffer = std::atoi(argv[4]);
     options.receiveBufferAfterAccept = std::string(argv[5]) == "after";
     bool stop = false;
+    bool cancel = false;
     for (int i = 6; i < argc; ++i) {
         stop = stop || std::string(argv[i]) == "stop";
+        cancel = cancel || std::string(argv[i]) == "cancel";
         if (std::string(argv[i]) == "clamp")
             options.windowClamp = 64 * 1024;
     }
@@ -155,7 +160,7 @@ int slowServer(int argc, char** argv)
     pointAt(server, output, "10");
 
     QuietStatusLine status;
-    std::optional<Clock::time_point> started, handedOver, stoppedAt, ended;
+    std::optional<Clock::time_point> started, handedOver, stoppedAt, ended, cancelledAt, over;
     std::string stillTaking;
     std::string progress = fmt::format("    {}/{}", bytes, bytes);
     std::string half = fmt::format("    {}/", bytes / 2);
@@ -173,8 +178,13 @@ int slowServer(int argc, char** argv)
                 stoppedAt = now;
             }
         }
-        if (text.find("the server is still taking the file") != std::string::npos && stillTaking.empty())
+        if (text.find("the server is still taking the file") != std::string::npos && stillTaking.empty()) {
             stillTaking = text;
+            if (cancel) {
+                status.canceled = true;
+                cancelledAt = now;
+            }
+        }
         if (text.rfind("uploaded: index.html", 0) == 0 || text.rfind("uploading index.html catch ", 0) == 0)
             ended = now;
     };
@@ -186,6 +196,7 @@ int slowServer(int argc, char** argv)
             return 1;
         }
         upload.upload(false);
+        over = Clock::now();
         upload.finish();
         sent = upload.sentCount();
     }
@@ -202,6 +213,8 @@ int slowServer(int argc, char** argv)
     std::string content((std::istreambuf_iterator<char>(arrived)), std::istreambuf_iterator<char>());
     fmt::print("sent: {}; on the server: {} bytes, {}\n", sent, content.size(),
                content == page ? "whole" : "NOT the file");
+    if (cancel && cancelledAt)
+        fmt::print("from Cancel to the end of the upload: {:.1f} s\n", since(*cancelledAt, *over));
     if (stop && stoppedAt && ended)
         fmt::print("from the stop to the failure: {:.1f} s\nfailure: {}\n", since(*stoppedAt, *ended),
                    status.lastWarning);

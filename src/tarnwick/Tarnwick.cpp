@@ -157,6 +157,9 @@ bool MainWindow::close()
         if (!closePending_) {
             closePending_ = true;
             cancelBusyOperation(kStopClosing);
+        } else {
+            // Closing again: the user will not wait for the file the upload is finishing.
+            giveUpBusyOperation();
         }
         return false;
     }
@@ -179,9 +182,16 @@ bool MainWindow::storeEditsBeforeClosing()
     return answer != ButtonNo;
 }
 
-void MainWindow::beginBusyOperation(std::function<void()> cancel)
+void MainWindow::beginBusyOperation(std::function<void()> cancel, std::function<void()> giveUp)
 {
     busyCancel_ = cancel ? std::move(cancel) : [] {};
+    busyGiveUp_ = std::move(giveUp);
+}
+
+void MainWindow::giveUpBusyOperation()
+{
+    if (auto giveUp = busyGiveUp_)
+        platform::toolkit::guarded("MainWindow.giveUpBusyOperation", giveUp);
 }
 
 void MainWindow::cancelBusyOperation(const std::string& why)
@@ -197,6 +207,7 @@ void MainWindow::cancelBusyOperation(const std::string& why)
 void MainWindow::endBusyOperation()
 {
     busyCancel_ = nullptr;
+    busyGiveUp_ = nullptr;
     busyStopReason_.clear();
     if (!closePending_)
         return;
@@ -206,10 +217,12 @@ void MainWindow::endBusyOperation()
         QTimer::singleShot(0, shell, [this] { platform::toolkit::guarded("MainWindow.close", [this] { close(); }); });
 }
 
-MainWindow::BusyOperation::BusyOperation(MainWindow* window, std::function<void()> cancel) : window_(window)
+MainWindow::BusyOperation::BusyOperation(MainWindow* window, std::function<void()> cancel,
+                                         std::function<void()> giveUp)
+    : window_(window)
 {
     if (window_)
-        window_->beginBusyOperation(std::move(cancel));
+        window_->beginBusyOperation(std::move(cancel), std::move(giveUp));
 }
 
 MainWindow::BusyOperation::~BusyOperation()

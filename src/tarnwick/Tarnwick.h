@@ -63,13 +63,17 @@ public:
     platform::toolkit::StatusLineManager* getStatusLineManager() const override;
 
     // A long operation that dispatches events while it waits (the upload) registers here how to
-    // cancel it, and tells when it has ended (BusyOperation does both for a scope).
-    void beginBusyOperation(std::function<void()> cancel);
+    // cancel it and how to give up at once what it still finishes after a cancel, and tells when
+    // it has ended (BusyOperation does both for a scope).
+    void beginBusyOperation(std::function<void()> cancel, std::function<void()> giveUp = {});
     void endBusyOperation();
     bool isBusy() const { return static_cast<bool>(busyCancel_); }
     // Asks the waiting operation to stop, saying why (shown as "upload stopped: " + why); it
     // unwinds by itself. The first reason given is kept until the operation ends.
     void cancelBusyOperation(const std::string& why);
+    // Asks the operation to drop at once what it still finishes (closing the window a second
+    // time does).
+    void giveUpBusyOperation();
     const std::string& busyStopReason() const { return busyStopReason_; }
     // The reasons the program itself gives.
     static constexpr const char* kStopClosing = "the window is closing";
@@ -79,7 +83,7 @@ public:
     // Marks a long operation for the lifetime of the object; a null window does nothing.
     class BusyOperation {
     public:
-        BusyOperation(MainWindow* window, std::function<void()> cancel);
+        BusyOperation(MainWindow* window, std::function<void()> cancel, std::function<void()> giveUp = {});
         ~BusyOperation();
         BusyOperation(const BusyOperation&) = delete;
         BusyOperation& operator=(const BusyOperation&) = delete;
@@ -175,6 +179,7 @@ private:
     void showStartNotices();
 
     std::function<void()> busyCancel_;
+    std::function<void()> busyGiveUp_;
     bool closePending_ = false;
     std::string busyStopReason_;
     // While the window is made; see showStatusError.

@@ -102,6 +102,7 @@ FtpServer::FtpServer(fs::path root, FtpServerOptions options) : root_(std::move(
     add("--stall-data", options_.stallData);
     add("--silent-on", options_.silentOn);
     add("--mute-after-data", options_.muteAfterData);
+    add("--stray-after-stor", options_.strayAfterStor);
     if (options_.readRate > 0) {
         add("--rate", {std::to_string(options_.readRate)});
         add("--rcvbuf", {std::to_string(options_.receiveBuffer)});

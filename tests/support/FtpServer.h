@@ -37,6 +37,7 @@ struct FtpServerOptions {
     // once every byte is acknowledged it shows nothing of the server's reading.
     int windowClamp = 0;
     bool extraAfterLogin = false;         // one more reply line after 230
+    std::vector<std::string> strayAfterStor;  // a second "226" after the completion of these
     // The launcher script; empty for the one in the test fixtures.
     std::filesystem::path script;
 };

@@ -7,6 +7,7 @@
 
 #include "corvel/sys/win32/Process.h"
 #include "support/FtpServer.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "platform/ftp/FtpClient.h"
 #include "platform/toolkit/MessageBox.h"
@@ -305,13 +306,17 @@ TEST_F(UploadCommand, AFailedUploadSaysHowManyFilesWereNotSentNextToTheLastError
         const char* what;
         std::function<void(test::FtpServerOptions&)> server;
         std::string password;
-        std::string status;  // its first field
-        std::string error;   // the start of its second field
+        std::string status;  // its first field, a pattern
+        std::string error;   // the start of its second field, a pattern
     };
     const Case cases[] = {
         {"a store refused", [](test::FtpServerOptions& o) { o.refuseStor = {"www/index.html"}; }, "secret",
-         "upload failed: 1 files not sent", "uploading index.html catch 550"},
-        {"a login refused", {}, "wrong", "upload failed: not connected", "connect to 127.0.0.1 catch 530"},
+         "upload failed: 1 files not sent", "uploading index\\.html catch 550"},
+        {"a login refused", {}, "wrong", "upload failed: not connected", "connect to 127\\.0\\.0\\.1 catch 530"},
+        // Every file after the first fails with "not connected"; the first says why.
+        {"a connection lost", [](test::FtpServerOptions& o) { o.silentOn = {"STOR"}; }, "secret",
+         "upload failed: [0-9]+ files not sent",
+         "uploading css/1/[^ ]+ catch Timeout: no reply to STOR css/1/[^ ]+ within 2\\.0 s\t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -319,14 +324,15 @@ TEST_F(UploadCommand, AFailedUploadSaysHowManyFilesWereNotSentNextToTheLastError
         if (c.server)
             c.server(options);
         serve(c.password, options);
+        config::siteStore()->setValue("ftpTimeout", "2");
         commands::uploadScope(root, shortWait);
         auto* line = window->getStatusLineManager();
         EXPECT_EQ(line->getErrorImage(), "priorityHigh.gif");
         std::string status = line->getErrorMessage();
         auto tab = status.find("\t\t");
         ASSERT_NE(tab, std::string::npos) << status;
-        EXPECT_EQ(status.substr(0, tab), c.status);
-        EXPECT_EQ(status.compare(tab + 2, c.error.size(), c.error), 0) << status;
+        EXPECT_TRUE(std::regex_match(status.substr(0, tab), std::regex(c.status))) << status;
+        EXPECT_TRUE(std::regex_search(status.substr(tab + 2), std::regex("^" + c.error))) << status;
         fs::remove_all(dir_.path() / "server");
         for (const char* sync : {"post_sync.xml", "css_sync.xml", "image_sync.xml", "other_sync.xml", "sync_target.txt"})
             fs::remove(output() / sync);
@@ -469,4 +475,93 @@ TEST_F(UploadCommand, EveryLinkOfEveryUploadedPageResolvesOnTheServer)
     EXPECT_GT(pages, 3);
     for (const char* folder : {"why?", "a;b=c&d", "it's-(50+)"})
         EXPECT_EQ(reached.count(std::string(folder) + "/index.html"), 1u) << folder;
+}
+
+namespace {
+
+// A slow server and an image it takes for four times the one-second time-out once it is handed
+// over (25 kB a second into a buffer set after accepting the connection); the window is closed
+// by its title bar while the server still takes the image and, with `again`, once more by Exit
+// while the window says it is finishing it. What the window said then.
+class ClosingDuringAnUpload : public UploadCommand {
+protected:
+    std::string closeWhileTheServerStillTakesTheImage(bool again)
+    {
+        test::FtpServerOptions slow;
+        slow.readRate = 25 * 1000;
+        slow.receiveBuffer = 200 * 1000;
+        slow.receiveBufferAfterAccept = true;
+        serve("secret", slow);
+        config::siteStore()->setValue("ftpTimeout", "1");
+        for (int i = 0; image.size() < 100 * 1000; ++i)
+            image += std::to_string(i) + " ";
+        test::writeFile(output() / "images" / "big.png", image);
+        const std::string still = "uploading images/big.png: the server is still taking the file";
+        const std::string finishing =
+            "upload stopped: the window is closing: finishing images/big.png, waiting at most ";
+        std::string shown;
+        int closes = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const std::string& text = window->getStatusLineManager()->getShownText();
+            if (closes == 0 && text.rfind(still, 0) == 0) {
+                ++closes;
+                window->getShell()->close();
+            } else if (closes == 1 && shown.empty() && text.rfind(finishing, 0) == 0) {
+                shown = text;
+                if (again) {
+                    ++closes;
+                    exitAction().run();
+                }
+            }
+        });
+        watch.start(20);
+        commands::uploadScope(root, shortWait);
+        watch.stop();
+        EXPECT_EQ(closes, again ? 2 : 1);
+        EXPECT_NE(shown.find("; Cancel or closing again gives it up, leaving a cut copy on the server until the next "
+                             "upload"),
+                  std::string::npos)
+            << shown;
+        return shown;
+    }
+
+    bool imageStamped() const
+    {
+        return test::readFile(output() / "image_sync.xml").find("name=\"images/big.png\"") != std::string::npos;
+    }
+
+    std::string image;
+};
+
+}  // namespace
+
+TEST_F(ClosingDuringAnUpload, TheFileInHandCompletesOnTheServerBeforeTheWindowCloses)
+{
+    closeWhileTheServerStillTakesTheImage(false);
+    // The server got the whole image and confirmed it; it is stamped, and nothing went after it.
+    EXPECT_TRUE(test::readFile(served() / "images" / "big.png") == image);
+    EXPECT_EQ(stored("images/big.png"), 1);
+    EXPECT_EQ(stored("index.html"), 0);
+    EXPECT_TRUE(imageStamped());
+    std::vector<std::string> fields = statusFields();
+    ASSERT_GE(fields.size(), 3u) << window->getStatusLineManager()->getMessage();
+    EXPECT_EQ(fields[0], "upload stopped: the window is closing");
+    // The window closes once the upload has unwound.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->getShell() == nullptr; }, 5000));
+}
+
+TEST_F(ClosingDuringAnUpload, ClosingAgainGivesTheFileUpAndSaysTheServerKeepsACutCopy)
+{
+    test::LogCapture log;
+    closeWhileTheServerStillTakesTheImage(true);
+    EXPECT_EQ(stored("images/big.png"), 0);
+    EXPECT_FALSE(imageStamped());
+    std::vector<std::string> fields = statusFields();
+    ASSERT_GE(fields.size(), 3u) << window->getStatusLineManager()->getMessage();
+    EXPECT_EQ(fields[0], "upload stopped: the window is closing; images/big.png was given up half-sent: the server "
+                         "keeps a cut copy until the next upload");
+    EXPECT_TRUE(log.contains("error gave up images/big.png: the server keeps a cut copy of it until the next upload "
+                             "sends it again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->getShell() == nullptr; }, 5000));
 }

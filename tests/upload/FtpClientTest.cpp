@@ -264,14 +264,26 @@ TEST(FtpClient, silentServersCostOneTimeoutAndLeaveTheConnectionClosed)
     s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("stalled.bin", big, {}), FtpException); });
     EXPECT_LT(s, 6.0);
 
-    // Every byte taken, and then nothing said: one time-out after the last byte, plus what the
-    // bytes it acknowledged take at the least rate a server is assumed to read (it may hold all
-    // of them unread, however fast it took them); the file does not count as sent.
-    const std::size_t mutedSize = 10 * 1000;
+    // Every byte taken, the data connection closed, and then nothing said: the server has read
+    // all it will, so it is not waited on as a slow one (the bytes it acknowledged would take
+    // eight seconds at the least rate assumed of a server): one time-out after the close, and the
+    // failure says what happened. The file does not count as sent.
+    const std::size_t mutedSize = 200 * 1000;
     std::string muted = stalling.site.local("muted.bin", mutedSize);
     login(ftp, server, "secret", kTimeout);
-    s = secondsOf([&] { EXPECT_THROW(ftp.storeFile("muted.bin", muted, {}), FtpUnconfirmed); });
-    EXPECT_LT(s, 2.0 + static_cast<double>(mutedSize) / Intake::kLeastRate);
+    std::string failure;
+    s = secondsOf([&] {
+        try {
+            ftp.storeFile("muted.bin", muted, {});
+        } catch (const FtpUnconfirmed& e) {
+            failure = std::string("unconfirmed: ") + e.what();
+        } catch (const FtpException& e) {
+            failure = e.what();
+        }
+    });
+    EXPECT_EQ(failure, "the server closed the data connection without confirming the file: no reply within 1.0 s of "
+                       "its closing");
+    EXPECT_LT(s, 3.0);
     EXPECT_FALSE(ftp.isConnected());
     EXPECT_TRUE(readFile(root.path() / "muted.bin") == readFile(muted));
 

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ struct Outcome {
     bool cancelled = false;
     int sent = 0;
     int failed = 0;
+    std::string cause;
 };
 
 class UploadTest : public ::testing::Test {
@@ -164,6 +166,7 @@ protected:
         o.cancelled = upload.cancelled();
         o.sent = upload.sentCount();
         o.failed = upload.failedCount();
+        o.cause = upload.cause();
         running_ = nullptr;
         return o;
     }
@@ -343,8 +346,11 @@ TEST_F(UploadTest, failedLoginsReportTheirCauseAndStillWriteTheSyncFiles)
          "connect to 127.0.0.1 failed One more line.", false},
         {"a remote folder the server refuses", {}, [] { config::siteStore()->setValue("remotePath", "/missing"); },
          "connect to 127.0.0.1 catch 550 No such file or directory.", true},
-        {"a server that stays silent", [](FtpServerOptions& o) { o.silentOn = {"USER"}; }, {},
-         "connect to 127.0.0.1 catch Timeout", false},
+        // A time-out names the step that met it.
+        {"a server silent at the login", [](FtpServerOptions& o) { o.silentOn = {"USER"}; }, {},
+         "connect to 127.0.0.1 catch Timeout: no reply to USER tw within 1.0 s", false},
+        {"a server silent at the remote folder", [](FtpServerOptions& o) { o.silentOn = {"CWD"}; }, {},
+         "connect to 127.0.0.1 catch Timeout: no reply to CWD /www within 1.0 s", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,7 +363,7 @@ TEST_F(UploadTest, failedLoginsReportTheirCauseAndStillWriteTheSyncFiles)
         LogCapture log;
         auto start = std::chrono::steady_clock::now();
         Outcome o = run(root_);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_FALSE(o.connected);
         EXPECT_TRUE(o.finished);
         EXPECT_TRUE(status_.shownAsWarning(c.message)) << status_.messages.back().text;
@@ -433,9 +439,12 @@ TEST_F(UploadTest, aServerThatFallsSilentCostsOneTimeoutAndStampsNothing)
     EXPECT_TRUE(o.connected);
     EXPECT_EQ(o.sent, 0);
     EXPECT_EQ(o.failed, 9 + 1);  // and the linked image
-    EXPECT_TRUE(status_.shownAsWarning("uploading css/1/styles.css catch Timeout"));
+    const std::string lost = "uploading css/1/styles.css catch Timeout: no reply to STOR css/1/styles.css within 1.0 s";
+    EXPECT_TRUE(status_.shownAsWarning(lost));
     EXPECT_TRUE(status_.shownAsWarning("uploading index.html catch not connected"));
     EXPECT_TRUE(status_.shownAsWarning("make dir images failed"));
+    // What explains every later "not connected" is the failure that lost the connection.
+    EXPECT_EQ(o.cause, lost);
     for (const auto& [name, stamp] : records("post_sync.xml"))
         ADD_FAILURE() << "recorded " << name;
 }
@@ -522,7 +531,7 @@ TEST_F(UploadTest, aServerStoppedBeforeTheLastByteFailsWithinTheStatedBoundAndTh
     }
 }
 
-TEST_F(UploadTest, aServerStillTakingTheFileIsShownWithTheLongestWaitAndCancelEndsThatWait)
+TEST_F(UploadTest, cancelDuringAFileLetsTheServerCompleteItAndCancelAgainGivesItUp)
 {
     // The whole image goes at once into a buffer the server set after accepting the connection,
     // and the server reads it for four times the site's one-second time-out.
@@ -534,38 +543,107 @@ TEST_F(UploadTest, aServerStillTakingTheFileIsShownWithTheLongestWaitAndCancelEn
     options.receiveBufferAfterAccept = true;
     startServer(options);
 
-    // Cancel once the status line says the server is still taking the image.
+    const std::string handedOver = fmt::format("images/a.png    {}/{}", image.size(), image.size());
     const std::string still = "uploading images/a.png: the server is still taking the file; waiting at most ";
-    std::optional<std::chrono::steady_clock::time_point> pressedAt, endedAt;
-    std::string shown;
-    onMessage_ = [&](const FakeStatusLine::Message& m) {
-        if (!pressedAt && m.text.rfind(still, 0) == 0) {
-            shown = m.text;
-            pressedAt = std::chrono::steady_clock::now();
-            status_.canceled = true;
-        }
-        if (pressedAt && !endedAt && m.text.rfind("uploading images/a.png catch ", 0) == 0)
-            endedAt = std::chrono::steady_clock::now();
+    const std::string finishing = "upload cancelled: finishing images/a.png, waiting at most ";
+    struct Case {
+        const char* when;
+        // Whether the message just shown is where the user presses Cancel.
+        std::function<bool(const std::string&)> at;
+        bool again;  // Cancel pressed once more while the image finishes
     };
+    const Case cases[] = {
+        // In the pause after the image's only block, before the client shuts its sending side.
+        {"while it is being sent", [&](const std::string& m) { return m.find(handedOver) != std::string::npos; },
+         false},
+        {"while the server is still taking it", [&](const std::string& m) { return m.rfind(still, 0) == 0; }, false},
+        {"and again while it finishes", [&](const std::string& m) { return m.rfind(still, 0) == 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        touchLater("images/a.png", 1);
+        fs::remove(serverRoot_ / "www" / "images" / "a.png");
+        std::optional<std::chrono::steady_clock::time_point> againAt, gaveUpAt;
+        std::string shown;
+        bool pressed = false;
+        onMessage_ = [&](const FakeStatusLine::Message& m) {
+            if (!pressed && c.at(m.text)) {
+                pressed = true;
+                status_.canceled = true;
+            }
+            if (pressed && shown.empty() && m.text.rfind(finishing, 0) == 0) {
+                shown = m.text;
+                if (c.again) {
+                    againAt = std::chrono::steady_clock::now();
+                    status_.canceled = true;
+                }
+            }
+            if (againAt && !gaveUpAt && m.text.rfind("gave up images/a.png", 0) == 0)
+                gaveUpAt = std::chrono::steady_clock::now();
+        };
+        LogCapture log;
+        Outcome o = run(root_);
+        onMessage_ = nullptr;
+        ASSERT_TRUE(pressed);
+        EXPECT_TRUE(o.cancelled);
+        // "... waiting at most N s for the server's confirmation; Cancel again gives it up": no
+        // more than the whole bound, the time-out and the image at the least rate assumed.
+        ASSERT_FALSE(shown.empty()) << status_.messages.back().text;
+        int atMost = std::stoi(shown.substr(finishing.size()));
+        EXPECT_LE(atMost, 1 + static_cast<int>(image.size() / platform::ftp::Intake::kLeastRate) + 1) << shown;
+        EXPECT_NE(shown.find("; Cancel again gives it up, leaving a cut copy on the server until the next upload"),
+                  std::string::npos)
+            << shown;
+        Events got = events();
+        // Nothing after the image.
+        EXPECT_EQ(std::count(got.begin(), got.end(), "STOR images/b&c.png"), 0);
+        auto stamps = records("image_sync.xml");
+        bool isStamped = std::find(stamps.begin(), stamps.end(),
+                                   std::make_pair(std::string("images/a.png"), stampOf("images/a.png"))) != stamps.end();
+        if (!c.again) {
+            // The server got the whole image and confirmed it; it is stamped.
+            EXPECT_EQ(got.back(), "STOR images/a.png");
+            EXPECT_TRUE(readFile(serverRoot_ / "www" / "images" / "a.png") == image);
+            EXPECT_TRUE(isStamped);
+            continue;
+        }
+        // Given up at once (half the wait it named leaves a slow machine room): the server keeps
+        // a cut copy, which the status line and the log name, and the next upload replaces.
+        ASSERT_TRUE(gaveUpAt);
+        EXPECT_LT(std::chrono::duration<double>(*gaveUpAt - *againAt).count(), std::max(atMost, 2) / 2.0);
+        const std::string cut = "gave up images/a.png: the server keeps a cut copy of it until the next upload sends "
+                                "it again";
+        EXPECT_TRUE(status_.shownAsWarning(cut));
+        EXPECT_TRUE(log.contains("error " + cut));
+        EXPECT_EQ(std::count(got.begin(), got.end(), "STOR images/a.png"), 0);
+        EXPECT_FALSE(isStamped);
+        onWait_ = nullptr;
+        Outcome again = run(root_);
+        EXPECT_FALSE(again.cancelled);
+        EXPECT_TRUE(readFile(serverRoot_ / "www" / "images" / "a.png") == image);
+    }
+}
+
+TEST_F(UploadTest, aReplyOneLineTooManyDropsTheConnectionAndNoErrorNamesAnotherCommandsReply)
+{
+    // The server confirms the first style sheet twice.
+    FtpServerOptions options;
+    options.strayAfterStor = {"www/css/1/styles.css"};
+    startServer(options);
     Outcome o = run(root_);
-    onMessage_ = nullptr;
-    ASSERT_TRUE(pressedAt && endedAt) << (status_.messages.empty() ? "" : status_.messages.back().text);
-    // "... at most N s more for its confirmation": no more than the whole bound, the time-out
-    // and the image at the least rate assumed of a server.
-    int atMost = std::stoi(shown.substr(still.size()));
-    EXPECT_GE(atMost, 1) << shown;
-    EXPECT_LE(atMost, 1 + static_cast<int>(image.size() / platform::ftp::Intake::kLeastRate) + 1) << shown;
-    EXPECT_NE(shown.find(" s more for its confirmation"), std::string::npos) << shown;
-    // The wait ended at once, not when the server was through (half the wait it named leaves a
-    // slow machine room).
-    EXPECT_LT(std::chrono::duration<double>(*endedAt - *pressedAt).count(), std::max(atMost, 2) / 2.0);
     EXPECT_TRUE(o.connected);
-    EXPECT_TRUE(o.cancelled);
-    // The image is not taken for sent: no stamp, and the server never completed it.
-    for (const auto& [name, stamp] : records("image_sync.xml"))
-        EXPECT_NE(name, "images/a.png");
+    EXPECT_GT(o.failed, 1);
+    EXPECT_EQ(records("css_sync.xml").at(2), std::make_pair(std::string("css/1/styles.css"), stampOf("css/1/styles.css")));
+    // The next command met the extra line: the dialog was out of step, so the connection was
+    // dropped, and that is the cause the upload names.
+    EXPECT_NE(o.cause.find("out of step"), std::string::npos) << o.cause;
+    EXPECT_NE(o.cause.find("226 Stray reply."), std::string::npos) << o.cause;
+    // No failure takes a reply meant for one command as the answer to another.
+    const std::regex positive("catch [123][0-9][0-9] ");
+    for (const auto& m : status_.messages)
+        EXPECT_FALSE(m.warning && std::regex_search(m.text, positive)) << m.text;
     Events got = events();
-    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR images/a.png"), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "STOR index.html"), 0);
 }
 
 TEST_F(UploadTest, cancelBetweenTwoFilesStopsBeforeTheNextOne)

@@ -122,12 +122,34 @@ std::string describe(const Poco::Exception& e)
 // A wait that ran out: the other side showed no sign of life for the whole time it was given.
 class Silence : public FtpException {
 public:
-    Silence() : FtpException("Timeout") {}
+    explicit Silence(const std::string& what = "Timeout") : FtpException(what) {}
 };
 
 double secondsOf(std::chrono::milliseconds ms)
 {
     return std::chrono::duration<double>(ms).count();
+}
+
+// Replies that answer only certain commands. Met after another command, such a reply belongs
+// to an earlier one (a server that said one line too many): every later reply would be taken
+// for the answer to the command before it. Error replies may answer anything.
+bool answersAnotherCommand(const std::string& verb, const std::string& code)
+{
+    struct Owner {
+        const char* code;
+        std::vector<const char*> verbs;
+    };
+    static const Owner owners[] = {
+        {"1", {"STOR"}},          {"220", {}},     {"221", {"QUIT"}}, {"226", {}},
+        {"227", {"PASV"}},        {"230", {"USER", "PASS"}},          {"250", {"CWD", "MKD"}},
+        {"257", {"MKD"}},         {"331", {"USER"}},                  {"332", {"USER", "PASS"}},
+    };
+    for (const Owner& owner : owners) {
+        if (code.rfind(owner.code, 0) != 0)
+            continue;
+        return std::none_of(owner.verbs.begin(), owner.verbs.end(), [&](const char* v) { return verb == v; });
+    }
+    return false;
 }
 
 // The data connection of one store. While it is open the client's waits watch it (see
@@ -231,6 +253,7 @@ bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
     if (intake_)
         intake_->progressed();
     Clock::time_point deadline = Clock::now() + waitLimit();
+    noteDataClosed(deadline);
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (ready(static_cast<int>(std::clamp<long long>(left, 0, kSliceMs))))
@@ -240,8 +263,9 @@ bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
         // A server taking bytes is not silent, however long the line needs for the rest (the
         // kernel's send buffer may hold megabytes, many time-outs' worth on a slow uplink), nor
         // is one that reads what its kernel holds.
-        if (intake_ && intake_->progressed())
+        if (intake_ && intake_->progressed() && !dataClosedAt_)
             deadline = Clock::now() + waitLimit();
+        noteDataClosed(deadline);
         watchConfirmation(deadline);
         if (interrupt_ && interrupt_())
             throw FtpCancelled("cancelled");
@@ -253,9 +277,19 @@ bool FtpClient::waitUntil(const std::function<bool(int ms)>& ready)
 
 std::chrono::milliseconds FtpClient::waitLimit() const
 {
-    if (intake_ && intake_->finished())
+    if (intake_ && intake_->finished() && !dataClosedAt_)
         return timeout_ + intake_->allowance();
     return timeout_;
+}
+
+void FtpClient::noteDataClosed(std::chrono::steady_clock::time_point& deadline)
+{
+    // A server that ended the data connection has read all it will: its reply comes at once
+    // or not at all, whatever it may have held before.
+    if (!intake_ || !intake_->finished() || dataClosedAt_ || !intake_->peerClosed())
+        return;
+    dataClosedAt_ = std::chrono::steady_clock::now();
+    deadline = *dataClosedAt_ + timeout_;
 }
 
 void FtpClient::watchConfirmation(std::chrono::steady_clock::time_point deadline)
@@ -264,11 +298,12 @@ void FtpClient::watchConfirmation(std::chrono::steady_clock::time_point deadline
     if (!confirmationWatch_ || !intake_ || !handedOverAt_)
         return;
     Clock::time_point now = Clock::now();
-    if (now - *handedOverAt_ <= timeout_ || (lastWatched_ && now - *lastWatched_ < std::chrono::seconds(1)))
+    if (lastWatched_ && now - *lastWatched_ < std::chrono::seconds(1))
         return;
     lastWatched_ = now;
     auto atMost = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-    confirmationWatch_(ConfirmationWait{true, std::max(atMost, std::chrono::milliseconds(0))});
+    confirmationWatch_(
+        ConfirmationWait{now - *handedOverAt_ > timeout_, std::max(atMost, std::chrono::milliseconds(0))});
 }
 
 SocketAddress FtpClient::resolve(const std::string& host, Poco::UInt16 port)
@@ -307,7 +342,8 @@ SocketAddress FtpClient::resolve(const std::string& host, Poco::UInt16 port)
         return lookup->done.wait_for(lock, std::chrono::milliseconds(ms), [&] { return lookup->finished; });
     });
     if (!finished)
-        throw FtpException("Timeout");
+        throw FtpException(fmt::format("Timeout: the host name {} was not looked up within {:.1f} s", host,
+                                       secondsOf(timeout_)));
     std::lock_guard<std::mutex> lock(lookup->mutex);
     if (!lookup->address)
         throw FtpException(lookup->error);
@@ -323,6 +359,8 @@ void FtpClient::sendAll(int fd, const char* data, std::size_t size)
         if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 continue;
+            if (errno == EPIPE || errno == ECONNRESET)
+                throw FtpException(std::string("closed by the server (") + std::strerror(errno) + ")");
             throw FtpException(std::strerror(errno));
         }
         if (sent == 0)
@@ -367,7 +405,8 @@ StreamSocket FtpClient::openSocket(const SocketAddress& address)
     socket.connectNB(address);
     if (!waitFor(socket.impl()->sockfd(), POLLOUT)) {
         socket.close();
-        throw FtpException("Timeout");
+        throw FtpException(
+            fmt::format("Timeout: no connection to {} within {:.1f} s", address.toString(), secondsOf(timeout_)));
     }
     int error = socket.impl()->socketError();
     if (error != 0) {
@@ -410,7 +449,12 @@ void FtpClient::connectAndLogin(const std::string& host, const std::string& user
     }
     inbox_.clear();
 
-    Reply greeting = awaitReply();
+    Reply greeting;
+    try {
+        greeting = awaitReply();
+    } catch (const Silence&) {
+        throw Silence(fmt::format("Timeout: no greeting within {:.1f} s", secondsOf(timeout_)));
+    }
     if (greeting.code != "220") {
         dropConnection();
         throwReply(greeting);
@@ -477,8 +521,47 @@ Reply FtpClient::command(const std::string& verb, const std::string& arg)
     // A line break in an argument would smuggle in a second command.
     if (arg.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         throw FtpException(verb + ": argument holds a line break or NUL");
-    dropOnFailure([&] { sendLine(arg.empty() ? verb : verb + " " + arg); });
-    return awaitReply();
+    // The password never goes into a message.
+    std::string step = arg.empty() || verb == "PASS" ? verb : verb + " " + arg;
+    refuseUnasked(verb);
+    Reply reply;
+    try {
+        dropOnFailure([&] { sendLine(arg.empty() ? verb : verb + " " + arg); });
+        reply = awaitReply();
+    } catch (const Silence&) {
+        throw Silence(fmt::format("Timeout: no reply to {} within {:.1f} s", step, secondsOf(timeout_)));
+    }
+    if (answersAnotherCommand(verb, reply.code)) {
+        dropConnection();
+        throw FtpException(fmt::format("out of step: the server answered {} with \"{}\", a reply to another "
+                                       "command; the connection was dropped",
+                                       verb, replyLine(reply)));
+    }
+    return reply;
+}
+
+void FtpClient::refuseUnasked(const std::string& verb)
+{
+    // Whatever the server said since its last answer answers nothing asked: the dialog is out
+    // of step (or the server is closing), and every later reply would land on the wrong command.
+    int fd = controlFd();
+    pollfd p{fd, POLLIN, 0};
+    if (inbox_.empty() && ::poll(&p, 1, 0) <= 0)
+        return;
+    char buffer[512];
+    ssize_t got = inbox_.empty() ? ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) : 0;
+    if (got > 0)
+        inbox_.append(buffer, static_cast<std::size_t>(got));
+    if (inbox_.empty() && got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    std::string said = inbox_.substr(0, inbox_.find_first_of("\r\n"));
+    if (said.size() > 200)
+        said = said.substr(0, 200) + "...";
+    dropConnection();
+    if (said.empty())
+        throw FtpException("the server closed the connection before " + verb);
+    throw FtpException(fmt::format("out of step: the server said \"{}\" unasked before {}; the connection was dropped",
+                                   said, verb));
 }
 
 Reply FtpClient::awaitReply()
@@ -556,6 +639,7 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
 
     handedOverAt_.reset();
     lastWatched_.reset();
+    dataClosedAt_.reset();
     std::unique_ptr<char[]> block(new char[kBlockSize]);
     std::int64_t sent = 0;
     std::string failure;
@@ -608,12 +692,14 @@ void FtpClient::storeFile(const std::string& remoteName, const std::string& loca
     intake_->finish(static_cast<std::uint64_t>(sent));
     handedOverAt_ = std::chrono::steady_clock::now();
     intake_->progressed();
-    if (confirmationWatch_)
-        confirmationWatch_(ConfirmationWait{false, timeout_ + intake_->allowance()});
     try {
         reply = awaitReply();
     } catch (const Silence&) {
         // awaitReply has dropped the connection.
+        if (dataClosedAt_)
+            throw FtpException(fmt::format("the server closed the data connection without confirming the file: no "
+                                           "reply within {:.1f} s of its closing",
+                                           secondsOf(timeout_)));
         std::chrono::milliseconds allowance = intake_->allowance();
         throw FtpUnconfirmed(fmt::format("Timeout: no reply within {:.1f} s of the server's last progress "
                                          "(the time-out {:.1f} s + {:.1f} s for {})",

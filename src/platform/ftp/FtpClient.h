@@ -16,8 +16,10 @@
 //   time-out plus the time those bytes take at the slowest rate the server showed, or at the
 //   least rate assumed of a server that showed none (see Intake), after its last sign of
 //   progress. The failure's message states that bound and what it was made of
-//   (FtpUnconfirmed). The confirmation watch hears when the wait begins and, once it has
-//   lasted longer than the time-out, about once a second how much longer it may last.
+//   (FtpUnconfirmed). The confirmation watch hears when the wait begins and then about once a
+//   second how much longer it may last. A server that ends the data connection has read all
+//   it will: from then on its reply is waited for one time-out, and its silence is reported
+//   as a data connection closed without a confirmation, not as a slow server.
 // - A store counts as done only when the server confirmed it (226 or 250) after taking every
 //   byte: the data connection stays open after its sending side is shut, until that reply.
 //   A store that fails or is cancelled once it began to send resets the data connection,
@@ -33,7 +35,10 @@
 //   reply is ignored, so a server cannot point the client at a third host.
 // - A control connection that timed out waiting for a reply or failed is closed at once, so
 //   a late reply can never be taken for the answer to the next command; later operations
-//   then fail quickly with "not connected".
+//   then fail quickly with "not connected". So is one whose server said something unasked
+//   before a command, or answered a command with a reply only another command gets (a
+//   second "226"): the dialog is out of step. A time-out's message names the step that met
+//   it (the connection, the greeting, the command) and the time-out.
 // - Nothing sends SIGPIPE: every send uses MSG_NOSIGNAL.
 // Not copyable or movable (it owns the control socket). Single-threaded use only.
 #pragma once
@@ -170,9 +175,14 @@ private:
     bool waitUntil(const std::function<bool(int ms)>& ready);
     // The time-out of a wait, with the allowance of a store whose file is sent.
     std::chrono::milliseconds waitLimit() const;
-    // Tells the confirmation watch how long the overdue wait for a confirmation may still
-    // last, about once a second.
+    // Tells the confirmation watch how long the wait for a confirmation may still last, when
+    // it begins and about once a second.
     void watchConfirmation(std::chrono::steady_clock::time_point deadline);
+    // Once the server ended the data connection of a file handed over, the wait for its reply
+    // is one time-out from then.
+    void noteDataClosed(std::chrono::steady_clock::time_point& deadline);
+    // Drops the connection and throws when the server said anything before `verb` was sent.
+    void refuseUnasked(const std::string& verb);
     // The address of the host, its name looked up with events flowing.
     Poco::Net::SocketAddress resolve(const std::string& host, Poco::UInt16 port);
     int controlFd() const;
@@ -201,6 +211,8 @@ private:
     // its overdue wait.
     std::optional<std::chrono::steady_clock::time_point> handedOverAt_;
     std::optional<std::chrono::steady_clock::time_point> lastWatched_;
+    // When the server ended the data connection of the file handed over, before its reply.
+    std::optional<std::chrono::steady_clock::time_point> dataClosedAt_;
     // Bytes of the control connection received but not yet read as lines.
     std::string inbox_;
 };

@@ -6,6 +6,7 @@
 #include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -47,44 +48,69 @@ Intake::Intake(int fd, std::chrono::milliseconds span) : fd_(fd), span_(span)
     ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
 }
 
+Intake::Intake(std::chrono::milliseconds span) : span_(span) {}
+
 void Intake::finish(std::uint64_t total)
 {
     finished_ = true;
     total_ = total;
 }
 
-bool Intake::progressed()
+Intake::Reading Intake::read() const
 {
-    Clock::time_point now = Clock::now();
-    bool progress = false;
-
+    Reading reading;
+    if (fd_ < 0)
+        return reading;
     int queued = 0;
-    std::optional<int> nowQueued;
     if (::ioctl(fd_, SIOCOUTQ, &queued) == 0)
-        nowQueued = queued;
+        reading.queued = queued;
 
     tcp_info info{};
     socklen_t length = sizeof info;
-    bool haveInfo = ::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) == 0;
-    bool haveAcked = haveInfo && length >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked;
-    bool haveWindow = haveAcked && length >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd;
+    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) {
+        if (length >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked) {
+            reading.acked = info.tcpi_bytes_acked;
+            if (length >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd) {
+                reading.window = info.tcpi_snd_wnd;
+                reading.segment = info.tcpi_snd_mss;
+            }
+        }
+    }
+    // The server never sends on a data connection it receives on: anything to read is its end.
+    pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+    reading.peerClosed = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    return reading;
+}
+
+bool Intake::progressed()
+{
+    return progressed(read(), Clock::now());
+}
+
+bool Intake::progressed(const Reading& reading, Clock::time_point now)
+{
+    // Time spent elsewhere (a dialog, a long handler) is no sign of the server: whatever it took
+    // meanwhile it may have taken far sooner.
+    bool looking = !lastLook_ || now - *lastLook_ <= kLookGap;
+    lastLook_ = now;
+    peerClosed_ = peerClosed_ || reading.peerClosed;
 
     bool acknowledged = false;
-    if (haveAcked) {
+    if (reading.acked) {
         haveCounters_ = true;
-        if (info.tcpi_bytes_acked > acked_) {
-            acked_ = info.tcpi_bytes_acked;
+        if (*reading.acked > acked_) {
+            acked_ = *reading.acked;
             acknowledged = true;
         }
-    } else if (nowQueued && queued_ && *nowQueued < *queued_) {
+    } else if (reading.queued && queued_ && *reading.queued < *queued_) {
         // Nothing is queued during a wait, so the count only goes down as the server takes bytes.
         acknowledged = true;
     }
-    queued_ = nowQueued;
-    progress = acknowledged;
+    queued_ = reading.queued;
+    bool progress = acknowledged;
 
-    if (haveWindow) {
-        std::uint64_t edge = acked_ + info.tcpi_snd_wnd;
+    if (reading.window) {
+        std::uint64_t edge = acked_ + *reading.window;
         // Room made for bytes not yet sent: the server read some.
         if (edge_ && edge > *edge_)
             progress = true;
@@ -92,14 +118,23 @@ bool Intake::progressed()
             edge_ = edge;
         // No room for a segment while bytes wait here: the server's buffer is full, and from
         // now on it takes bytes only as fast as it reads them.
-        if (!filled_ && info.tcpi_snd_wnd < std::max<std::uint32_t>(info.tcpi_snd_mss, 1) && nowQueued &&
-            *nowQueued > 0) {
+        if (!filled_ && *reading.window < std::max<std::uint32_t>(reading.segment, 1) && reading.queued &&
+            *reading.queued > 0) {
             filled_ = true;
             acks_.assign(1, {now, acked_});
         }
     }
+    if (!filled_)
+        return progress;
 
-    if (acknowledged && filled_) {
+    // The count since the last look says how fast the server read only if this side looked
+    // all along and still had bytes waiting for it; otherwise a measure starts afresh here.
+    bool serverBound = reading.queued && *reading.queued > 0;
+    if (!looking || !serverBound) {
+        acks_.assign(1, {now, acked_});
+        return progress;
+    }
+    if (acknowledged) {
         acks_.emplace_back(now, acked_);
         while (acks_.size() > 2 && acks_[1].first <= now - span_)
             acks_.pop_front();

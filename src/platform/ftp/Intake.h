@@ -37,17 +37,38 @@ public:
     // (the whole file went into its buffer at once): 200 kbit/s, slower than any server that
     // serves a web site. A 6 MB file is allowed four minutes.
     static constexpr double kLeastRate = 25000;
+    // The longest stretch between two looks that still counts as looking.
+    static constexpr std::chrono::milliseconds kLookGap{1000};
+
+    // What the kernel says of the connection at one look; a field it could not tell is empty.
+    struct Reading {
+        // Bytes handed over and not yet acknowledged (SIOCOUTQ).
+        std::optional<int> queued;
+        // Bytes acknowledged, counting the connection's opening as one (tcpi_bytes_acked).
+        std::optional<std::uint64_t> acked;
+        // The window the server offers and the segment size (tcpi_snd_wnd, tcpi_snd_mss).
+        std::optional<std::uint32_t> window;
+        std::uint32_t segment = 0;
+        // The server ended the connection (its end of the stream, or a reset).
+        bool peerClosed = false;
+    };
 
     // `span`: the shortest stretch over which a rate is measured (the time-out: a server that
     // limits the sender shows its own rate within it; shorter stretches catch a window's
     // single reopening, which says nothing of the rate).
     Intake(int fd, std::chrono::milliseconds span);
+    // Without a connection: every look is given by progressed(reading, now).
+    explicit Intake(std::chrono::milliseconds span);
     Intake(const Intake&) = delete;
     Intake& operator=(const Intake&) = delete;
 
     // Looks at the connection again: true when the server acknowledged bytes or opened its
     // window further since the last look.
     bool progressed();
+    // The same with a reading taken at `now`.
+    bool progressed(const Reading& reading, Clock::time_point now);
+    // The server ended the data connection (seen at the last look).
+    bool peerClosed() const { return peerClosed_; }
     // The whole file (`total` bytes) was handed to the kernel and the sending side shut; from
     // here the waits for the server grant the allowance.
     void finish(std::uint64_t total);
@@ -66,7 +87,10 @@ private:
     // What the server may hold unread: the file's bytes it acknowledged.
     std::uint64_t unreadBound() const;
 
-    int fd_;
+    // The kernel's state of the connection now.
+    Reading read() const;
+
+    int fd_ = -1;
     std::chrono::milliseconds span_;
     bool finished_ = false;
     std::uint64_t total_ = 0;
@@ -80,6 +104,8 @@ private:
     // may still be measured from (the last one at or before one span ago, and those after).
     std::deque<std::pair<Clock::time_point, std::uint64_t>> acks_;
     bool filled_ = false;
+    std::optional<Clock::time_point> lastLook_;
+    bool peerClosed_ = false;
     // The slowest rate measured over a span once the buffer was full.
     std::optional<double> slowest_;
 };

@@ -58,10 +58,17 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
     // and a cancel (closing the window, a site switch, a delete) reaches the uploader once it
     // exists.
     upload::Upload* running = nullptr;
-    MainWindow::BusyOperation operation(window, [&running] {
-        if (running)
-            running->cancel();
-    });
+    MainWindow::BusyOperation operation(
+        window,
+        [&running, window] {
+            const std::string& why = window->busyStopReason();
+            if (running)
+                running->cancel(why, why == MainWindow::kStopClosing ? "Cancel or closing again" : "Cancel");
+        },
+        [&running] {
+            if (running)
+                running->giveUp();
+        });
     auto start = std::chrono::steady_clock::now();
     bool connected = false;
     bool complete = false;
@@ -69,6 +76,8 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
     int sentFiles = 0;
     int failedFiles = 0;
     std::string lastError;
+    std::string cause;
+    std::string givenUp;
     try {
         ui::StatusLineAdapter statusLine(*window->getStatusLineManager());
         upload::Upload uploader(node, statusLine, std::move(wait));
@@ -90,10 +99,12 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
         sentFiles = uploader.sentCount();
         failedFiles = uploader.failedCount();
         lastError = uploader.lastError();
+        cause = uploader.cause();
+        givenUp = uploader.givenUpFile();
         complete = sent && finished && !cancelled && failedFiles == 0;
     } catch (const std::exception& e) {
         config::logger().error("UploadAction catch {}", e.what());
-        lastError = e.what();
+        lastError = cause = e.what();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string now = formatTime(std::chrono::system_clock::now());
@@ -102,14 +113,18 @@ void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait
     const std::string& why = window->busyStopReason();
     if (cancelled) {
         std::string what = why.empty() ? std::string("upload cancelled") : "upload stopped: " + why;
+        if (!givenUp.empty())
+            what += "; " + givenUp + " was given up half-sent: the server keeps a cut copy until the next upload";
         setStatus(fmt::format("{}\t\tfiles sent: {}\t\t {:.4f} seconds\t\t{}", what, sentFiles, seconds, now));
         config::logger().info("{}, files sent: {}", what, sentFiles);
     } else if (complete) {
         setStatus(fmt::format("upload HTML done\t\t {:.4f} seconds\t\t{}", seconds, now));
     } else {
         std::string what = connected ? fmt::format("{} files not sent", failedFiles) : std::string("not connected");
-        showStatusError(fmt::format("upload failed: {}\t\t{}\t\t {:.4f} seconds\t\t{}", what, lastError, seconds, now));
-        config::logger().error("upload failed: {}, last error: {}", what, lastError);
+        // The failure that explains the rest: after a lost connection every later file fails
+        // with "not connected", which says nothing of why.
+        showStatusError(fmt::format("upload failed: {}\t\t{}\t\t {:.4f} seconds\t\t{}", what, cause, seconds, now));
+        config::logger().error("upload failed: {}, cause: {}, last error: {}", what, cause, lastError);
     }
 }
 

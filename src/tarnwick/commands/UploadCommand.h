@@ -6,8 +6,9 @@
 // operation (MainWindow::isBusy) from before the uploader is made until after it is gone; a
 // second upload is refused and the Upload action disabled while it runs. Closing the window,
 // switching sites or deleting a node stops the waiting upload through that busy operation: the
-// file being sent completes and is stamped, then the upload ends and says why. Nothing here
-// throws.
+// file being sent completes and is stamped, then the upload ends and says why; closing the
+// window again gives that file up (the server keeps a cut copy until the next upload). Nothing
+// here throws.
 #pragma once
 
 #include "tarnwick/db/tree/TreeGuiNodeFwd.h"
@@ -25,8 +26,10 @@ void uploadCommand();
 // node's subtree. `wait` replaces the uploader's fixed waits (tests); empty: the program's.
 // Ends with the status text "upload HTML done" only when everything went out; a cancelled
 // upload ends with "upload cancelled" (stopped by the window: "upload stopped: " and why) and
-// the number of files sent; a failed one with "upload failed: " and the number of files not
-// sent (or "not connected") next to the last error, as a status-line error. Each is logged.
+// the number of files sent (and the file given up half-sent, if any); a failed one with
+// "upload failed: " and the number of files not sent (or "not connected") next to the failure
+// that explains them (the one that lost the connection, else the first), as a status-line
+// error. Each is logged.
 void uploadScope(const db::tree::NodePtr& node, std::function<void(int ms)> wait = {});
 
 }  // namespace tarnwick::commands

@@ -140,13 +140,11 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
         targetChanged_ = post_.hasRecords() || css_.hasRecords() || image_.hasRecords() || other_.hasRecords();
 
     connection_.emplace(timeout_);
-    // Cancel ends any wait for the server at once, except during a transfer, which it lets
-    // finish: but not for longer than the time-out once the file is handed over, and a Cancel
-    // pressed while the server is still taking the file ends that wait at once.
+    // Cancel ends any wait for the server at once, except the transfer of the file in hand,
+    // which runs to its end with its usual bound unless that file is given up.
     connection_->setInterrupt([this] {
-        if (!stopped_ && !monitor_.isCanceled())
-            return false;
-        return !transferring_ || (confirming_ && (overdue_ || !cancelHeld_));
+        noteCancel();
+        return transferring_ ? givenUp_ : cancelled_;
     });
     connection_->setConfirmationWatch([this](const platform::ftp::ConfirmationWait& wait) { watchConfirmation(wait); });
     monitor_.setCanceled(false);
@@ -162,17 +160,85 @@ Upload::~Upload()
     sodium_memzero(password_.data(), password_.size());
 }
 
-void Upload::cancel()
+void Upload::cancel(const std::string& why, const std::string& howToGiveUp)
 {
-    cancelled_ = true;
+    if (stopped_)
+        return;
     stopped_ = true;
+    bool announce = transferring_ && !cancelled_;
+    cancelled_ = true;
+    stopReason_ = why;
+    giveUpHint_ = howToGiveUp;
+    if (announce)
+        announceFinishing();
+}
+
+void Upload::giveUp()
+{
+    if (!transferring_ || givenUp_)
+        return;
+    cancelled_ = true;
+    givenUp_ = true;
+}
+
+void Upload::noteCancel()
+{
+    if (!monitor_.isCanceled())
+        return;
+    if (!transferring_) {
+        cancelled_ = true;
+        return;
+    }
+    if (cancelled_) {
+        // Cancel once more while the file in hand is finishing: the user gives it up.
+        giveUp();
+        return;
+    }
+    // The file in hand completes; the button is free again, to give it up.
+    cancelled_ = true;
+    monitor_.setCanceled(false);
+    announceFinishing();
+}
+
+std::string Upload::finishingMessage(const std::string& state) const
+{
+    std::string what = stopReason_.empty() ? std::string("upload cancelled") : "upload stopped: " + stopReason_;
+    return fmt::format("{}: finishing {}, {}; {} gives it up, leaving a cut copy on the server until the next upload",
+                       what, currentRemote_, state, stopped_ ? giveUpHint_ : std::string("Cancel again"));
+}
+
+void Upload::announceFinishing()
+{
+    if (confirming_)
+        return;  // the confirmation's watch says it within a second
+    report(finishingMessage(fmt::format("{} of {} bytes sent", bytesReported_, currentSize_)), true);
+}
+
+const std::string& Upload::cause() const
+{
+    if (!connectionLost_.empty())
+        return connectionLost_;
+    return firstFailure_.empty() ? lastError_ : firstFailure_;
+}
+
+void Upload::countFailure(const std::string& text)
+{
+    ++failed_;
+    if (firstFailure_.empty())
+        firstFailure_ = text;
+}
+
+void Upload::noteLostConnection(bool wasConnected, const std::string& text)
+{
+    if (wasConnected && connection_ && !connection_->isConnected() && connectionLost_.empty())
+        connectionLost_ = text;
 }
 
 SyncTarget Upload::target() const { return SyncTarget{host_, port_, userName_, remotePath_}; }
 
 void Upload::fail(const std::string& text)
 {
-    ++failed_;
+    countFailure(text);
     report(text, false);
     config::logger().error("{}", text);
 }
@@ -207,8 +273,7 @@ void Upload::startAfresh()
 
 void Upload::pollCancel()
 {
-    if (monitor_.isCanceled())
-        cancelled_ = true;
+    noteCancel();
 }
 
 void Upload::pause(int ms)
@@ -333,7 +398,7 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
         std::error_code ec;
         if (!file || !fs::is_regular_file(path, ec)) {
             // Its page and the pages below it stay unsent: a failure, not a skip.
-            ++failed_;
+            countFailure("File not exists " + path);
             report("File not exists " + path, false);
             return false;
         }
@@ -344,7 +409,7 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
             uploadChildren(node);
         return true;
     } catch (const std::exception& e) {
-        ++failed_;
+        countFailure("Upload " + path + " catch " + e.what());
         report("Upload " + path + " catch " + e.what(), true);
         lastError_ = "Upload " + path + " catch " + e.what();
         config::logger().error("{}", lastError_);
@@ -448,6 +513,7 @@ bool Upload::uploadFile(const std::string& localPath, SyncDocument& document)
 
 bool Upload::sendFile(const std::string& localPath, const std::string& remote, SyncDocument& document)
 {
+    bool wasConnected = false;
     try {
         // The stamp is the modification time read before sending: a page rewritten while
         // the upload waits is newer than it and goes out again next time.
@@ -475,15 +541,16 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
             return false;
 
         transferring_ = true;
-        confirming_ = overdue_ = cancelHeld_ = false;
+        confirming_ = false;
         currentRemote_ = remote;
+        wasConnected = connection_->isConnected();
         try {
             connection_->storeFile(remote, localPath, [this](std::int64_t sent) { return uploadProgress(sent); });
         } catch (...) {
-            transferring_ = confirming_ = overdue_ = false;
+            transferring_ = confirming_ = false;
             throw;
         }
-        transferring_ = confirming_ = overdue_ = false;
+        transferring_ = confirming_ = false;
         report("uploaded: " + remote, true);
         if (record)
             config::logger().info("upload {}", remote);
@@ -502,8 +569,17 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
         return true;
     } catch (const platform::ftp::FtpCancelled& e) {
         cancelled_ = true;
-        report("uploading " + remote + " catch " + e.what(), false);
-        config::logger().error("uploading {} catch {}", remote, e.what());
+        if (givenUp_) {
+            givenUpFile_ = remote;
+            std::string text = fmt::format("gave up {}: the server keeps a cut copy of it until the next upload sends "
+                                           "it again",
+                                           remote);
+            report(text, false);
+            config::logger().error("{}", text);
+        } else {
+            report("uploading " + remote + " catch " + e.what(), false);
+            config::logger().error("uploading {} catch {}", remote, e.what());
+        }
         return false;
     } catch (const platform::ftp::FtpUnconfirmed& e) {
         std::string text = "uploading " + remote + " catch " + e.what();
@@ -511,35 +587,37 @@ bool Upload::sendFile(const std::string& localPath, const std::string& remote, S
             text += "; the server had acknowledged the whole file: if it is only slow, raise " + std::string(kTimeoutField) +
                     " on the FTP Server page of Options";
         fail(text);
+        noteLostConnection(wasConnected, text);
         return false;
     } catch (const std::exception& e) {
-        fail("uploading " + remote + " catch " + e.what());
+        std::string text = "uploading " + remote + " catch " + e.what();
+        fail(text);
+        noteLostConnection(wasConnected, text);
         return false;
     }
 }
 
 void Upload::watchConfirmation(const platform::ftp::ConfirmationWait& wait)
 {
-    if (!wait.overdue) {
-        confirming_ = true;
-        // A Cancel pressed while the file was going out lets the server confirm it, within the
-        // time-out.
-        cancelHeld_ = stopped_ || monitor_.isCanceled();
-        return;
-    }
-    overdue_ = true;
+    confirming_ = true;
     auto seconds = std::chrono::ceil<std::chrono::seconds>(wait.atMost).count();
-    report(fmt::format("uploading {}: the server is still taking the file; waiting at most {} s more for its "
-                       "confirmation",
-                       currentRemote_, seconds),
-           true);
+    if (cancelled_)
+        report(finishingMessage(fmt::format("waiting at most {} s for the server's confirmation", seconds)), true);
+    else if (wait.overdue)
+        report(fmt::format("uploading {}: the server is still taking the file; waiting at most {} s more for its "
+                           "confirmation",
+                           currentRemote_, seconds),
+               true);
 }
 
 bool Upload::uploadProgress(std::int64_t sentSoFar)
 {
-    report(fmt::format("uploading {}    {}/{}", currentPath_, sentSoFar, currentSize_), true);
     monitor_.worked(clampToInt(sentSoFar - bytesReported_));
     bytesReported_ = sentSoFar;
+    if (cancelled_)
+        report(finishingMessage(fmt::format("{} of {} bytes sent", sentSoFar, currentSize_)), true);
+    else
+        report(fmt::format("uploading {}    {}/{}", currentPath_, sentSoFar, currentSize_), true);
     // A Cancel (the user's or the owner's) lets this transfer finish: a file cut half-way
     // would stay on the server in pieces. The walk stops before the next file.
     pause(kWaitPerBlock);
@@ -561,13 +639,15 @@ void Upload::ensureRemoteFolders(const std::string& remoteFolder, SyncDocument& 
 void Upload::makeRemoteFolder(const std::string& remoteFolder, SyncDocument& document)
 {
     std::string result;
+    bool wasConnected = connection_->isConnected();
     try {
         result = connection_->makeDirectory(remoteFolder);
     } catch (const platform::ftp::FtpCancelled&) {
         cancelled_ = true;
         return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         result.clear();
+        noteLostConnection(wasConnected, "make dir " + remoteFolder + " failed: " + e.what());
     }
     if (!result.empty()) {
         document.addFolderRecord(remoteFolder);

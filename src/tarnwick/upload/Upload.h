@@ -14,12 +14,15 @@
 // upload(): they may change the tree or the settings (the uploader copied every setting and
 // local path it uses when it was made, and holds the nodes it walks), press Cancel, or have
 // the owner call cancel() (leaving the program, switching sites and deleting nodes do,
-// through the main window's busy operation). Either way a transfer in flight completes and
-// is stamped, then the walk stops before the next file; but the wait for the server's
-// confirmation of a file handed over whole is held for one time-out at most, and a Cancel
-// during that wait ends it at once (the file is then not stamped, and goes out again next
-// time). While that wait lasts longer than the time-out, the status line says how much longer
-// it may last. Only the owner may destroy the object, and never from inside one of those waits.
+// through the main window's busy operation). Either way the file in hand runs to its end with
+// the same bounded wait for the server's confirmation as any file, and is stamped once the
+// server confirmed it; then the walk stops before the next file. Meanwhile the status line says
+// that the upload is finishing that file and, once it is handed over, at most how long the
+// wait may last. Only a second Cancel (or giveUp(), which closing the window again calls)
+// gives the file up at once: its transfer is reset, so the server keeps a cut copy until the
+// next upload sends it again, and the status line and the log say so. While the wait for a
+// confirmation lasts longer than the time-out, the status line says how much longer it may
+// last. Only the owner may destroy the object, and never from inside one of those waits.
 #pragma once
 
 #include "platform/ftp/FtpClient.h"
@@ -81,8 +84,13 @@ public:
     bool report(const std::string& message, bool ok);
 
     // Stops the upload as the user's Cancel does: a transfer in flight completes and is
-    // stamped, no further file is started, and no further wait for the server is made.
-    void cancel();
+    // stamped, no further file is started, and no further wait for the server is made. `why`
+    // is shown while the file in hand finishes ("upload stopped: " + why), with `howToGiveUp`
+    // (what the user does to give that file up). Later calls change nothing.
+    void cancel(const std::string& why = {}, const std::string& howToGiveUp = "Cancel");
+    // Gives the file in hand up at once (after a cancel, while it finishes): its transfer is
+    // reset and it stays unstamped. Nothing when no file is in hand.
+    void giveUp();
     // The user cancelled (or cancel() was called).
     bool cancelled() const { return cancelled_; }
     // Files sent and stamped, and files that could not be sent: a failed transfer (the file
@@ -92,6 +100,11 @@ public:
     int failedCount() const { return failed_; }
     // The text of the last failure reported ("" when none).
     const std::string& lastError() const { return lastError_; }
+    // The failure that explains the others: the one in which the connection was lost, else the
+    // first counted failure, else the last failure reported ("" when none).
+    const std::string& cause() const;
+    // The remote name of the file given up half-sent ("" when none).
+    const std::string& givenUpFile() const { return givenUpFile_; }
 
 private:
     // Reads once more after the last command: false (reported as step + " failed " + the
@@ -113,6 +126,15 @@ private:
     SyncTarget target() const;
     // Counts a failure and shows and logs its text.
     void fail(const std::string& text);
+    void countFailure(const std::string& text);
+    // Keeps `text` as the cause when the connection, there before, was lost in its step.
+    void noteLostConnection(bool wasConnected, const std::string& text);
+    // Takes the monitor's Cancel: before or between files it stops the walk; during a file the
+    // first lets it finish (and frees the button again), the next gives it up.
+    void noteCancel();
+    // The status line's text while the cancelled file in hand finishes, with its state.
+    std::string finishingMessage(const std::string& state) const;
+    void announceFinishing();
     // True when the path's real location (links resolved) lies inside the output folder;
     // otherwise the path is named in a warning and counted failed.
     bool insideOutput(const std::string& path);
@@ -127,7 +149,7 @@ private:
     // The path relative to the output folder with "/"; throws for a path outside it or a
     // name that could not travel as one FTP argument.
     std::string remoteName(const std::string& localPath) const;
-    // Copies the monitor's Cancel into the cancelled field (it stays set).
+    // Takes the monitor's Cancel (see noteCancel); the cancelled field stays set.
     void pollCancel();
     void pause(int ms);
 
@@ -159,11 +181,13 @@ private:
     bool stopped_ = false;
     // A file is being stored: a Cancel waits for its end.
     bool transferring_ = false;
-    // Its whole file is handed over and the server's confirmation awaited; that wait has
-    // lasted longer than the time-out; a Cancel was pressed before it began.
+    // Its whole file is handed over and the server's confirmation awaited.
     bool confirming_ = false;
-    bool overdue_ = false;
-    bool cancelHeld_ = false;
+    // The file in hand was given up; why the owner stopped the upload, and how the user gives
+    // the file in hand up.
+    bool givenUp_ = false;
+    std::string stopReason_;
+    std::string giveUpHint_ = "Cancel";
     // The target record names another target (or none while records exist); `afresh_` once
     // the documents were emptied for this upload's target.
     bool targetChanged_ = false;
@@ -171,6 +195,9 @@ private:
     int sent_ = 0;
     int failed_ = 0;
     std::string lastError_;
+    std::string firstFailure_;
+    std::string connectionLost_;
+    std::string givenUpFile_;
     // The file being sent, for the progress callback and the confirmation's wait.
     std::string currentPath_;
     std::string currentRemote_;
