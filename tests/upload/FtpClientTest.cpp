@@ -619,3 +619,37 @@ TEST(FtpClient, aMultiLineReplyCutOffHalfWayEndsTheConnection)
     // Its rest arriving later must never be taken for the answer to another command.
     EXPECT_FALSE(ftp.isConnected());
 }
+
+TEST(FtpClient, aWindowHeldMidFileDoesNotStretchTheWaitForTheConfirmation)
+{
+    // A server reading 50 kB a second through a small buffer, so that the rest of the file waits
+    // at the client. After the first block the window is held for nine seconds (a dialog, a long
+    // handler): meanwhile the server takes all the client's kernel still held for it, and then
+    // nothing, which says nothing of how fast it reads.
+    FtpServerOptions options;
+    options.readRate = 50 * 1000;
+    TempDir root("root");
+    FtpServer server(root.path(), options);
+    Site site;
+    const std::size_t size = FtpClient::kBlockSize + 40 * 1000;
+    std::string file = site.local("held.bin", size);
+
+    FtpClient ftp;
+    login(ftp, server, "secret", kTimeout);
+    std::optional<platform::ftp::ConfirmationWait> first;
+    ftp.setConfirmationWatch([&](const platform::ftp::ConfirmationWait& wait) {
+        if (!first)
+            first = wait;
+    });
+    ftp.storeFile("held.bin", file, [&](std::int64_t sent) {
+        if (sent == static_cast<std::int64_t>(FtpClient::kBlockSize))
+            std::this_thread::sleep_for(std::chrono::seconds(9));
+        return true;
+    });
+    // The wait allowed for the server's confirmation is at most its bound for a server that
+    // showed no rate: the time-out and every byte at the least rate (a second of room).
+    ASSERT_TRUE(first);
+    auto bound = kTimeout + std::chrono::milliseconds(static_cast<std::int64_t>(size * 1000 / Intake::kLeastRate));
+    EXPECT_LE(first->atMost, bound + std::chrono::seconds(1));
+    EXPECT_TRUE(readFile(root.path() / "held.bin") == readFile(file));
+}
