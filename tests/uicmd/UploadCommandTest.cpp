@@ -498,7 +498,7 @@ protected:
         test::writeFile(output() / "images" / "big.png", image);
         const std::string still = "uploading images/big.png: the server is still taking the file";
         const std::string finishing =
-            "upload stopped: the window is closing: finishing images/big.png, waiting at most ";
+            "upload stopped: the window is closing: finishing images/big.png, at most ";
         std::string shown;
         int closes = 0;
         QTimer watch;
@@ -519,8 +519,7 @@ protected:
         commands::uploadScope(root, shortWait);
         watch.stop();
         EXPECT_EQ(closes, again ? 2 : 1);
-        EXPECT_NE(shown.find("; Cancel or closing again gives it up, leaving a cut copy on the server until the next "
-                             "upload"),
+        EXPECT_NE(shown.find(" s more; Cancel or closing again gives it up (cut on the server until the next upload)"),
                   std::string::npos)
             << shown;
         return shown;

@@ -653,3 +653,40 @@ TEST(FtpClient, aWindowHeldMidFileDoesNotStretchTheWaitForTheConfirmation)
     EXPECT_LE(first->atMost, bound + std::chrono::seconds(1));
     EXPECT_TRUE(readFile(root.path() / "held.bin") == readFile(file));
 }
+
+TEST(FtpClient, aReplyThatAnswersNoCommandAskedDropsTheConnection)
+{
+    struct Case {
+        const char* when;
+        std::vector<ScriptedServer::Step> script;  // after the greeting and the login
+        std::string error;
+    };
+    const Case cases[] = {
+        // One line too many after an answer: it waits before the next command.
+        {"before the next command", {{"257 \"/a\" created\r\n226 Stray.\r\n", true}},
+         "the server said \"226 Stray.\" unasked before MKD: out of step, the connection was dropped"},
+        // It arrives late, in place of the next answer: a reply only a transfer gets.
+        {"as the next command's answer", {{"257 \"/a\" created\r\n", true}, {"226 Stray.\r\n", true}},
+         "out of step: the server answered MKD with \"226 Stray.\", a reply to another command; the connection was "
+         "dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::vector<ScriptedServer::Step> script{{"220 ready\r\n", true}, {"230 in\r\n", true}};
+        script.insert(script.end(), c.script.begin(), c.script.end());
+        ScriptedServer server(script);
+        FtpClient ftp;
+        ftp.setTimeout(kAnsweringTimeout);
+        ftp.connectAndLogin("127.0.0.1", "tw", "secret", server.port());
+        EXPECT_EQ(ftp.makeDirectory("a"), "/a");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::string error;
+        try {
+            ftp.makeDirectory("b");
+        } catch (const FtpException& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(ftp.isConnected());
+    }
+}

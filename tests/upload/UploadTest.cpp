@@ -545,7 +545,7 @@ TEST_F(UploadTest, cancelDuringAFileLetsTheServerCompleteItAndCancelAgainGivesIt
 
     const std::string handedOver = fmt::format("images/a.png    {}/{}", image.size(), image.size());
     const std::string still = "uploading images/a.png: the server is still taking the file; waiting at most ";
-    const std::string finishing = "upload cancelled: finishing images/a.png, waiting at most ";
+    const std::string finishing = "upload cancelled: finishing images/a.png, at most ";
     struct Case {
         const char* when;
         // Whether the message just shown is where the user presses Cancel.
@@ -586,12 +586,12 @@ TEST_F(UploadTest, cancelDuringAFileLetsTheServerCompleteItAndCancelAgainGivesIt
         onMessage_ = nullptr;
         ASSERT_TRUE(pressed);
         EXPECT_TRUE(o.cancelled);
-        // "... waiting at most N s for the server's confirmation; Cancel again gives it up": no
+        // "... at most N s more; Cancel again gives it up": no
         // more than the whole bound, the time-out and the image at the least rate assumed.
         ASSERT_FALSE(shown.empty()) << status_.messages.back().text;
         int atMost = std::stoi(shown.substr(finishing.size()));
         EXPECT_LE(atMost, 1 + static_cast<int>(image.size() / platform::ftp::Intake::kLeastRate) + 1) << shown;
-        EXPECT_NE(shown.find("; Cancel again gives it up, leaving a cut copy on the server until the next upload"),
+        EXPECT_NE(shown.find(" s more; Cancel again gives it up (cut on the server until the next upload)"),
                   std::string::npos)
             << shown;
         Events got = events();

@@ -560,8 +560,8 @@ void FtpClient::refuseUnasked(const std::string& verb)
     dropConnection();
     if (said.empty())
         throw FtpException("the server closed the connection before " + verb);
-    throw FtpException(fmt::format("out of step: the server said \"{}\" unasked before {}; the connection was dropped",
-                                   said, verb));
+    throw FtpException(
+        fmt::format("the server said \"{}\" unasked before {}: out of step, the connection was dropped", said, verb));
 }
 
 Reply FtpClient::awaitReply()

@@ -203,7 +203,7 @@ void Upload::noteCancel()
 std::string Upload::finishingMessage(const std::string& state) const
 {
     std::string what = stopReason_.empty() ? std::string("upload cancelled") : "upload stopped: " + stopReason_;
-    return fmt::format("{}: finishing {}, {}; {} gives it up, leaving a cut copy on the server until the next upload",
+    return fmt::format("{}: finishing {}, {}; {} gives it up (cut on the server until the next upload)",
                        what, currentRemote_, state, stopped_ ? giveUpHint_ : std::string("Cancel again"));
 }
 
@@ -602,7 +602,7 @@ void Upload::watchConfirmation(const platform::ftp::ConfirmationWait& wait)
     confirming_ = true;
     auto seconds = std::chrono::ceil<std::chrono::seconds>(wait.atMost).count();
     if (cancelled_)
-        report(finishingMessage(fmt::format("waiting at most {} s for the server's confirmation", seconds)), true);
+        report(finishingMessage(fmt::format("at most {} s more", seconds)), true);
     else if (wait.overdue)
         report(fmt::format("uploading {}: the server is still taking the file; waiting at most {} s more for its "
                            "confirmation",
