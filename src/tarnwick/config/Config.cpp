@@ -1,5 +1,6 @@
 #include "tarnwick/config/Config.h"
 
+#include "corvel/sys/win32/Shell32.h"
 #include "corvel/sys/win32/SpecPath.h"
 #include "corvel/sys/win32/Wrapper.h"
 #include "platform/io/AtomicFile.h"
@@ -295,6 +296,17 @@ void makeSiteFile(const std::string& path, const std::string& siteName)
 }
 
 Config* config() { return state().config.get(); }
+
+void openWithDesktop(const std::string& target)
+{
+    auto report = [target](const std::string& why) {
+        const std::string message = target + " could not be opened: " + why + ".";
+        logger().error("{}", message);
+        showStatusError(message);
+    };
+    if (std::string why = corvel::sys::win32::shellOpen(target, report); !why.empty())
+        report(why);
+}
 
 void resetForTests()
 {

@@ -190,7 +190,7 @@ public:
     virtual std::string getPostCount() const;
     virtual void setPostCount(const std::string& count);
 
-    // Opens the home page / an address in the user's web browser (reports nothing).
+    // Opens the home page / an address in the user's web browser (openWithDesktop).
     virtual void openHomePage() const;
     virtual void openUrl(const std::string& address) const;
     // localeChoicesIn(localeFolder(), cultures).
@@ -208,6 +208,11 @@ public:
     virtual std::string supportText() const;
     virtual std::string formattingHelpAddress() const;
 };
+
+// Opens a file, folder or address with the desktop's opener (corvel shellOpen). When it cannot
+// (the opener missing, the target not there, no application for it), the status line and the
+// log say so with the target and the reason, also when the opener fails after it started.
+void openWithDesktop(const std::string& target);
 
 // The one configuration object; null before initialize or when its construction failed.
 Config* config();
