@@ -583,6 +583,11 @@ TEST_F(MainWindowTest, ALongNoticeOnTheStatusLineCanBeReadWholeOnANarrowWindow)
                 EXPECT_EQ(label->toolTip().toStdString(), text);
             }
         }
+        // A short report after them takes one line again: the line does not keep their height.
+        tarnwick::setStatus("compile HTML done\t\t 0.0045 seconds\t\t2026-12-15T07:15:26");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label->height() < 2 * QFontMetrics(label->font()).lineSpacing(); },
+                                    5000))
+            << label->height();
         window.close();
     }
     EXPECT_TRUE(fs::is_directory(site));

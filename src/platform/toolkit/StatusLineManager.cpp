@@ -21,6 +21,20 @@ constexpr int kImageSize = 16;
 // A message longer than this many lines at the line's width shows the rest in its tooltip.
 constexpr int kMaxMessageLines = 6;
 
+// The message: its text wrapped at the width the status line gives it, and as tall as the lines
+// need at that width (set by fitMessageHeight). Qt's own height for a width would be asked at
+// widths the line never has: a label that may shrink to nothing then asks for a line per word.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {QLabel::sizeHint().width(), lineHeight()}; }
+    QSize minimumSizeHint() const override { return {0, lineHeight()}; }
+
+private:
+    int lineHeight() const { return std::max(minimumHeight(), fontMetrics().height()); }
+};
+
 // Tabs separate the fields of the program's status texts; a label would show them as one
 // narrow blank.
 QString shownForm(const std::string& text)
@@ -75,7 +89,7 @@ QWidget* StatusLineManager::createControl(QWidget* parent)
     layout->setContentsMargins(2, 0, 2, 0);
     imageLabel_ = new QLabel(control_);
     imageLabel_->setFixedSize(kImageSize, kImageSize);
-    messageLabel_ = new QLabel(control_);
+    messageLabel_ = new MessageLabel(control_);
     messageLabel_->setTextFormat(Qt::PlainText);
     // A long message must not widen the window: it takes more lines instead, so that a notice
     // and what to do about it can be read whole on a narrow window.
