@@ -199,6 +199,7 @@ TEST_F(UnreadableSettings, ASwitchToItSaysSoAndOneAwayKeepsIt)
     const std::string unread = message(site("2"), "Is a directory");
     EXPECT_EQ(dialog_->getMessageText(), "site switched to [default name], but then: " + unread);
     EXPECT_EQ(window_->getStatusLineManager()->getErrorMessage(), unread);
+    EXPECT_NE(readFile(data_ / "log.txt").find(unread), std::string::npos);
     EXPECT_EQ(cfg::getLastSiteId(), "2");
     EXPECT_EQ(cfg::siteStore()->fileName(), site("2").string());
     EXPECT_EQ(cfg::config()->siteName(), cfg::config()->productName());
