@@ -1,6 +1,5 @@
 #include "tarnwick/Actions.h"
 
-#include "corvel/sys/win32/Shell32.h"
 #include "tarnwick/Tarnwick.h"
 #include "tarnwick/Utils.h"
 #include "tarnwick/commands/CompileCommand.h"
@@ -167,7 +166,7 @@ void AboutAction::run() { optionsAction().openPage("About"); }
 void MarkdownSyntaxAction::run()
 {
     if (const config::Config* c = config::config())
-        corvel::sys::win32::shellOpen(c->formattingHelpAddress());
+        config::openWithDesktop(c->formattingHelpAddress());
 }
 
 void CreateCategoryAction::run() { commands::createNode(commands::NodeKind::Category); }
@@ -188,14 +187,14 @@ void ForwardAction::run() { runHistoryStep(true); }
 
 void StripRedundantSpaceAction::run() { commands::stripRedundantSpace(getSelectedNode()); }
 
-void ViewLogAction::run() { corvel::sys::win32::shellOpen(config::logFilePath()); }
+void ViewLogAction::run() { config::openWithDesktop(config::logFilePath()); }
 
 void OpenCssDirectoryAction::run()
 {
     try {
         compileHtml::deployAllTemplateCss();
         if (db::tree::NodePtr root = db::tree::rootNode())
-            corvel::sys::win32::shellOpen(compileHtml::cssFolder(*root));
+            config::openWithDesktop(compileHtml::cssFolder(*root));
     } catch (const std::exception& e) {
         config::logger().error("OpenCssDirectoryAction catch {}", e.what());
     }
@@ -206,11 +205,11 @@ void OpenImagesDirectoryAction::run()
     commands::openCreatedFolder(compileHtml::imagesFolder(), "OpenImagesDirectoryAction");
 }
 
-void OpenDatabaseDirectoryAction::run() { corvel::sys::win32::shellOpen(config::dataFolder()); }
+void OpenDatabaseDirectoryAction::run() { config::openWithDesktop(config::dataFolder()); }
 
-void OpenTemplateDirectoryAction::run() { corvel::sys::win32::shellOpen(config::templatesFolder()); }
+void OpenTemplateDirectoryAction::run() { config::openWithDesktop(config::templatesFolder()); }
 
-void OpenLocaleDirectoryAction::run() { corvel::sys::win32::shellOpen(config::localeFolder()); }
+void OpenLocaleDirectoryAction::run() { config::openWithDesktop(config::localeFolder()); }
 
 void OpenDownloadDirectoryAction::run()
 {

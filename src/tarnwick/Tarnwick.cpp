@@ -110,9 +110,11 @@ MainWindow::MainWindow()
     // made) reaches the status line, kept until the line exists.
     engine::installOutputHooks(this);
     try {
-        // Settings that could not be read are shown as defaults; the user must know.
-        if (std::string unreadable = config::unreadableSettingsMessage(); !unreadable.empty())
-            showStatusError(unreadable);
+        // Settings that could not be read are shown as defaults; the user must know. So must one
+        // whose Global.config was made again or kept unread.
+        for (const std::string& notice : {config::globalSettingsMessage(), config::unreadableSettingsMessage()})
+            if (!notice.empty())
+                showStatusError(notice);
         db::sites::prepareOutputFolder();
         // The template list deploys each template's style sheets as it is made.
         compileHtml::installCssDeployment();

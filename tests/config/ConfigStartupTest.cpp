@@ -225,14 +225,74 @@ TEST_F(ConfigStartup, LastSiteIdGivesWayToTheMarkedSiteBeforeAnyTableOrSettingsF
     }
 }
 
-TEST_F(ConfigStartup, MissingGlobalStoreIsLoggedAndLeavesNoConfig)
+// Global.config lost from a data folder that has been prepared costs no start: it is made again
+// from the program folder's copy, and the user is told. One that is there but cannot be read is
+// named with its reason, the defaults stand in (the site the site table marks is active), and it
+// is kept as it is at the close.
+TEST_F(ConfigStartup, AGlobalStoreMissingIsMadeAgainAndOneUnreadableIsNamedAndKept)
 {
-    fs::create_directories(data() / "html");
-    cfg::initialize();
-    EXPECT_EQ(cfg::config(), nullptr);
-    cfg::shutdown();
-    EXPECT_NE(readFile(data() / "log.txt").find("Error  Tarnwick - config initialize catch "), std::string::npos);
-    EXPECT_FALSE(fs::exists(data() / "Global.config"));
+    const fs::path global = data() / "Global.config";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string told;  // what the notice says after the file's path
+    } cases[] = {
+        {"missing", [&] { fs::remove(global); }, " was missing; it was made again from the program's default."},
+        {"a folder in its place",
+         [&] {
+             fs::remove(global);
+             fs::create_directory(global);
+         },
+         " could not be read (Is a directory). The site marked active in the Site Manager is used; the file is kept "
+         "as it is. Remove or rename that folder, then start Tarnwick again."},
+        {"a read error",
+         [&] {
+             fs::remove(global);
+             fs::create_symlink("/proc/self/mem", global);
+         },
+         " could not be read (Input/output error). The site marked active in the Site Manager is used; the file is "
+         "kept as it is. Remove the file (it is made again at the next start) or mend it, then start Tarnwick "
+         "again."},
+        {"zeroed",
+         [&] { writeFile(global, std::string(13, '\0')); },
+         " could not be read (damaged: it holds NUL bytes, which no settings file does). The site marked active in "
+         "the Site Manager is used; the file is kept as it is. Remove the file (it is made again at the next start) "
+         "or mend it, then start Tarnwick again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_.path() / "Quenfold");
+        cfg::initialize();
+        cfg::shutdown();
+        cfg::resetForTests();
+        c.damage();
+        const std::string damaged = fs::is_symlink(global)     ? "link"
+                                    : fs::is_directory(global) ? "folder"
+                                    : fs::exists(global)       ? readFile(global)
+                                                               : "nothing";
+
+        cfg::initialize();
+        ASSERT_NE(cfg::config(), nullptr);
+        EXPECT_EQ(cfg::getLastSiteId(), "1");
+        EXPECT_EQ(cfg::globalSettingsMessage(), "The global settings file " + global.string() + c.told);
+        if (damaged == "nothing") {
+            EXPECT_EQ(readFile(global), readFile(tarnwick::test::programDir() / "Global.config"));
+        }
+        cfg::setLastSiteId("2");  // a change meanwhile is not written over a kept file
+        cfg::shutdown();
+        // The notice is in the log too, whole.
+        EXPECT_NE(readFile(data() / "log.txt").find(cfg::globalSettingsMessage()), std::string::npos);
+        if (damaged == "nothing") {
+            EXPECT_EQ(readFile(global), "lastSiteId=2\n");
+        } else if (damaged == "link") {
+            EXPECT_EQ(fs::read_symlink(global), "/proc/self/mem");
+        } else if (damaged == "folder") {
+            EXPECT_TRUE(fs::is_directory(global));
+        } else {
+            EXPECT_EQ(readFile(global), damaged);
+        }
+        cfg::resetForTests();
+    }
 }
 
 TEST_F(ConfigStartup, MissingSiteStoreReadsAsDefaultsAndIsWrittenAtShutdown)

@@ -94,8 +94,10 @@ TEST(Win32Helpers, ShellOpenStartsTheOpenerWithoutAShell)
     writeFile(recorder, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + "'\n");
     fs::permissions(recorder, fs::perms::owner_all);
     ::setenv("TARNWICK_OPENER", recorder.c_str(), 1);
-    const std::string target = "/tmp/a file; rm -rf x $(id)";
-    shellOpen(target);
+    // A file whose name a shell would read as commands.
+    const std::string target = (dir.path() / "a file; rm -rf x $(id)").string();
+    writeFile(target, "");
+    EXPECT_EQ(shellOpen(target), "");
     for (int i = 0; i < 100 && !fs::exists(record); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

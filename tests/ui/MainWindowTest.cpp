@@ -535,3 +535,60 @@ TEST_F(MainWindowTest, OptionsOkHoweverReachedRefusesAMissingFolderAndReturnStor
     window.close();
     tarnwick::db::tree::setRootNode(nullptr);
 }
+
+// A notice of the start (a settings file that could not be read, with what to do) and a later
+// one of the same length (the preview's) can be read whole on a window 1024 or 1280 pixels wide:
+// the status line takes the lines the text needs, inside the window, and its tooltip holds the
+// whole text.
+TEST_F(MainWindowTest, ALongNoticeOnTheStatusLineCanBeReadWholeOnANarrowWindow)
+{
+    const fs::path site = cfg::siteStore()->fileName();
+    cfg::shutdown();
+    cfg::resetForTests();
+    fs::remove(site);
+    fs::create_directory(site);
+    cfg::initialize();
+    const std::string notice = cfg::unreadableSettingsMessage();
+    ASSERT_FALSE(notice.empty());
+    const std::string later =
+        "No preview: the browser's sandbox does not run as root. Start Tarnwick as a normal user, or set "
+        "QTWEBENGINE_DISABLE_SANDBOX=1 to run the browser without its sandbox (Tarnwick never turns it off itself).";
+    {
+        MainWindow window;
+        window.open();
+        QMainWindow* shell = window.getShell();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell));
+        QLabel* label = window.getStatusLineManager()->messageLabel();
+        for (const std::string& text : {notice, later}) {
+            if (text == later)
+                tarnwick::showStatusError(later);
+            for (int width : {1024, 1280}) {
+                SCOPED_TRACE(std::to_string(width) + ": " + text);
+                shell->showNormal();
+                shell->resize(width, 700);
+                // Every line of the text fits the label, and the label the window.
+                auto readable = [&] {
+                    const QRect inside = label->contentsRect();
+                    const QRect needed = QFontMetrics(label->font())
+                                             .boundingRect(QRect(0, 0, inside.width(), 100000), Qt::TextWordWrap,
+                                                           label->text());
+                    const QPoint bottom = label->mapTo(shell, label->rect().bottomRight());
+                    return shell->width() <= width && needed.height() <= inside.height() &&
+                           bottom.y() < shell->height() && bottom.x() < shell->width();
+                };
+                EXPECT_TRUE(QTest::qWaitFor(readable, 5000))
+                    << "window " << shell->width() << "x" << shell->height() << ", label " << label->width() << "x"
+                    << label->height();
+                EXPECT_EQ(label->text().toStdString(), text);
+                EXPECT_EQ(label->toolTip().toStdString(), text);
+            }
+        }
+        // A short report after them takes one line again: the line does not keep their height.
+        tarnwick::setStatus("compile HTML done\t\t 0.0045 seconds\t\t2026-12-15T07:15:26");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label->height() < 2 * QFontMetrics(label->font()).lineSpacing(); },
+                                    5000))
+            << label->height();
+        window.close();
+    }
+    EXPECT_TRUE(fs::is_directory(site));
+}

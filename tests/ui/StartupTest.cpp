@@ -45,8 +45,6 @@ TEST(Startup, AFailureBeforeTheWindowIsShownWithTheFolderAndTheReason)
              fs::create_directories(dataFolder() / "log.txt");
          },
          "log.txt: Is a directory", dataFolder()},
-        {"settings that cannot be loaded",
-         [] { fs::create_directories(dataFolder() / "html"); }, "settings could not be loaded", dataFolder()},
         // The folder that was tried is named even when the application-data folder itself
         // could not be made.
         {"an application-data folder that cannot be made",

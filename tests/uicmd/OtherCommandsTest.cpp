@@ -135,3 +135,47 @@ TEST_F(OtherCommands, EachDialogActionOpensItsPage)
     for (const Case& c : cases)
         EXPECT_EQ(dialogPageOf([&] { c.action.run(); }), c.page);
 }
+
+// A command that cannot open its file, folder or page says so on the status line, with the
+// target and the reason, and in the log: the desktop's opener not installed, an opener that
+// fails once started (it finds no application for the target), a target that is not there.
+TEST_F(OtherCommands, WhatCannotBeOpenedIsNamedOnTheStatusLineAndInTheLog)
+{
+    const fs::path failing = dir_.path() / "failing-opener.sh";
+    test::writeFile(failing, "#!/bin/sh\nexit 3\n");
+    fs::permissions(failing, fs::perms::owner_all);
+    const std::string missing = (dir_.path() / "no-opener").string();
+    const fs::path gone = dir_.path() / "gone";
+    const struct {
+        const char* name;
+        std::string opener;
+        std::function<void()> command;
+        std::string target;
+        std::string reason;
+    } cases[] = {
+        {"View Log without an opener", missing, [] { viewLogAction().run(); }, config::logFilePath(),
+         "the desktop's opener " + missing + " is not installed (Debian package xdg-utils)"},
+        {"Help without an opener", missing, [] { homeAction().run(); }, config::config()->homePageAddress(),
+         "the desktop's opener " + missing + " is not installed (Debian package xdg-utils)"},
+        {"Text Formatting with an opener that finds no application", failing.string(),
+         [] { markdownSyntaxAction().run(); }, config::config()->formattingHelpAddress(),
+         "the desktop's opener found no application to open it with"},
+        {"the data folder with an opener that finds no application", failing.string(),
+         [] { openDatabaseDirectoryAction().run(); }, config::dataFolder(),
+         "the desktop's opener found no application to open it with"},
+        {"a file that is not there", failing.string(), [&] { config::openWithDesktop(gone.string()); },
+         gone.string(), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::setenv("TARNWICK_OPENER", c.opener.c_str(), 1);
+        setStatus("before");
+        c.command();
+        const std::string told = c.target + " could not be opened: " + c.reason + ".";
+        // An opener that started fails a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->getStatusLineManager()->getErrorMessage() == told; }, 20000))
+            << window->getStatusLineManager()->getShownText();
+        EXPECT_NE(test::readFile(config::logFilePath()).find(told), std::string::npos);
+    }
+    ::unsetenv("TARNWICK_OPENER");
+}

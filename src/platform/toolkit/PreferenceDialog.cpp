@@ -360,13 +360,20 @@ void PreferenceDialog::okPressed()
         try {
             store->save();
         } catch (const std::exception& e) {
-            // The values stay in the store and reach the file with its next save.
+            // The values stay in the store and in the fields: the user who can mend the cause
+            // presses OK again, and nothing typed is lost meanwhile.
             reportException("PreferenceDialog save", e.what());
-            openMessageBox(shell_, IconError | ButtonOk, "Error", e.what());
+            saveFailed(*store, e.what());
+            return;
         }
     }
     setReturnCode(OK);
     close();
+}
+
+void PreferenceDialog::saveFailed(const store::PreferenceStore&, const std::string& reason)
+{
+    openMessageBox(shell_, IconError | ButtonOk, "Error", reason);
 }
 
 void PreferenceDialog::cancelPressed()

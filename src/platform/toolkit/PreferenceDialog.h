@@ -8,7 +8,7 @@
 // returns the return code when it has been closed. OK, however it is reached, has every page
 // that was made check its values as they stand (checkValues), asks each to store them
 // (performOk) only once every such page is valid, then saves every page's store that has
-// unsaved changes, and closes;
+// unsaved changes, and closes (a store that cannot be saved keeps the dialog open, saveFailed);
 // Cancel (also the close box and Escape) asks the pages' performCancel and closes. Closing lets
 // every page of the manager go (with its widgets) and disposes the shell; the object itself
 // may then only be destroyed. User-interface thread only; not copyable.
@@ -96,6 +96,10 @@ protected:
     // while one is invalid nothing is stored: that page (the shown one when it is invalid)
     // comes to the front with its error, and the dialog stays open.
     virtual void okPressed();
+    // A store that OK could not save (`reason`: the file and why): the dialog stays open with the
+    // values in its fields, so that OK may be pressed again once the cause is mended. The base
+    // shows the reason in an error box.
+    virtual void saveFailed(const store::PreferenceStore& store, const std::string& reason);
     virtual void cancelPressed();
     virtual void helpPressed() {}
 

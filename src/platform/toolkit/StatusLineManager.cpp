@@ -2,7 +2,9 @@
 
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/ImageRegistry.h"
+#include "platform/toolkit/Listener.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +18,22 @@ namespace platform::toolkit {
 namespace {
 
 constexpr int kImageSize = 16;
+// A message longer than this many lines at the line's width shows the rest in its tooltip.
+constexpr int kMaxMessageLines = 6;
+
+// The message: its text wrapped at the width the status line gives it, and as tall as the lines
+// need at that width (set by fitMessageHeight). Qt's own height for a width would be asked at
+// widths the line never has: a label that may shrink to nothing then asks for a line per word.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {QLabel::sizeHint().width(), lineHeight()}; }
+    QSize minimumSizeHint() const override { return {0, lineHeight()}; }
+
+private:
+    int lineHeight() const { return std::max(minimumHeight(), fontMetrics().height()); }
+};
 
 // Tabs separate the fields of the program's status texts; a label would show them as one
 // narrow blank.
@@ -71,10 +89,13 @@ QWidget* StatusLineManager::createControl(QWidget* parent)
     layout->setContentsMargins(2, 0, 2, 0);
     imageLabel_ = new QLabel(control_);
     imageLabel_->setFixedSize(kImageSize, kImageSize);
-    messageLabel_ = new QLabel(control_);
+    messageLabel_ = new MessageLabel(control_);
     messageLabel_->setTextFormat(Qt::PlainText);
-    // A long message must not widen the window.
+    // A long message must not widen the window: it takes more lines instead, so that a notice
+    // and what to do about it can be read whole on a narrow window.
     messageLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    messageLabel_->setWordWrap(true);
+    addListener(messageLabel_, QEvent::Resize, [this](QEvent&) { fitMessageHeight(); });
     taskLabel_ = new QLabel(control_);
     taskLabel_->setTextFormat(Qt::PlainText);
     progressBar_ = new QProgressBar(control_);
@@ -97,11 +118,33 @@ void StatusLineManager::showMessage()
 {
     if (!control_)
         return;
-    messageLabel_->setText(shownForm(getShownText()));
+    const QString shown = shownForm(getShownText());
+    messageLabel_->setText(shown);
+    // The whole text on demand, also where the lines above do not hold it.
+    messageLabel_->setToolTip(shown);
+    fitMessageHeight();
     const std::string& shownImage = errorMessage_.empty() ? messageImage_ : errorImage_;
     QIcon image = (!shownImage.empty() && images_) ? images_->get(shownImage) : QIcon();
     imageLabel_->setPixmap(image.isNull() ? QPixmap() : image.pixmap(kImageSize, kImageSize));
     imageLabel_->setVisible(!image.isNull());
+}
+
+void StatusLineManager::fitMessageHeight()
+{
+    // The status bar asks its widgets for their height hints, which know nothing of the width a
+    // wrapped text gets; the label asks for the lines its text takes at the width it has.
+    if (!messageLabel_)
+        return;
+    const int width = messageLabel_->contentsRect().width();
+    if (width <= 0)
+        return;
+    const QFontMetrics metrics(messageLabel_->font());
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, width, metrics.lineSpacing() * kMaxMessageLines * 4), Qt::TextWordWrap,
+                             messageLabel_->text());
+    const int height = std::min(needed.height(), metrics.lineSpacing() * kMaxMessageLines);
+    const QMargins margins = messageLabel_->contentsMargins();
+    messageLabel_->setMinimumHeight(std::max(height, metrics.height()) + margins.top() + margins.bottom());
 }
 
 void StatusLineManager::showProgress()

@@ -5,7 +5,8 @@
 //
 // The state lives here; the widget made by createControl (which needs the QApplication) shows
 // it, so reports made before or without the widget are kept and shown once it exists. Texts are
-// shown as plain text. Error images are looked up by file name in the registry given at
+// shown as plain text, on as many lines as the line's width needs (up to six; the whole text is
+// always the message's tooltip). Error images are looked up by file name in the registry given at
 // construction (none shown without one). Everything runs on the user-interface thread; the
 // Cancel button works while a long operation dispatches events in its waits.
 #pragma once
@@ -87,6 +88,8 @@ public:
 
 private:
     void showMessage();
+    // Makes the message label as tall as its text's lines at the label's width.
+    void fitMessageHeight();
     void showProgress();
 
     const ImageRegistry* images_;

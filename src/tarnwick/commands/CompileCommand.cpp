@@ -54,9 +54,11 @@ compileHtml::CompileCount compileWithAncestors(const NodePtr& root, const NodePt
 
 void compileCommand()
 {
-    if (!checkSiteSettings())
+    // Before the check of the site's name and address: defaults shown in place of settings that
+    // could not be read would pass it.
+    if (db::sites::refuseOutputFolder("compile HTML"))
         return;
-    if (db::sites::refuseSharedOutputFolder("compile HTML"))
+    if (!checkSiteSettings())
         return;
     // The pages link the style sheets: a copy missing or cut short is made before them. One
     // that fails is named in the compile's report, which would otherwise replace its message.

@@ -10,7 +10,8 @@
 
 namespace tarnwick::commands {
 
-// CompileHtmlAction.run: the site-settings check, the style sheets' deployment, then
+// CompileHtmlAction.run: the refusals (settings that could not be read, an output folder that
+// meets another site's), the site-settings check, the style sheets' deployment, then
 // compileScope of selectedScope.
 void compileCommand();
 // Builds and writes the home page, then: with no node every node of the site; else the node's

@@ -1,8 +1,8 @@
 #include "tarnwick/commands/OtherCommands.h"
 
-#include "corvel/sys/win32/Shell32.h"
 #include "corvel/text/pcre/Util.h"
 #include "tarnwick/Utils.h"
+#include "tarnwick/config/Config.h"
 #include "tarnwick/config/Logger.h"
 #include "tarnwick/db/tree/TreeGuiNode.h"
 
@@ -42,7 +42,7 @@ void openCreatedFolder(const std::string& folder, const char* what)
         showStatusError(folder + ": " + reason);
         return;
     }
-    corvel::sys::win32::shellOpen(folder);
+    config::openWithDesktop(folder);
 }
 
 }  // namespace tarnwick::commands

@@ -17,8 +17,10 @@
 
 namespace tarnwick::commands {
 
-// UploadAction.run: refused while an upload runs; with incomplete FTP settings the preference
-// dialog opens at the FTP page, whose message names the missing settings; else uploadScope of
+// UploadAction.run: refused while an upload runs, and with the status line saying why while the
+// site's settings could not be read or its folders meet another site's; with incomplete FTP
+// settings the preference dialog opens at the FTP page, whose message names the missing
+// settings; else uploadScope of
 // the selected node when a tree item lies under the last cursor location, otherwise of the
 // root (the whole site).
 void uploadCommand();

@@ -1,5 +1,6 @@
 #include "tarnwick/config/Config.h"
 
+#include "corvel/sys/win32/Shell32.h"
 #include "corvel/sys/win32/SpecPath.h"
 #include "corvel/sys/win32/Wrapper.h"
 #include "platform/io/AtomicFile.h"
@@ -34,6 +35,11 @@ struct ModuleState {
     std::unique_ptr<platform::io::LockedFile> lock;
     std::unique_ptr<PreferenceStore> globalStore = std::make_unique<PreferenceStore>();
     std::shared_ptr<PreferenceStore> siteStore;
+    // What the user is told of Global.config at start (made again, or kept unread); "" when
+    // it was read.
+    std::string globalNotice;
+    // Why the configuration object could not be made; "" when it was.
+    std::string configFailure;
     std::unique_ptr<Config> config;
 };
 
@@ -95,6 +101,43 @@ void copyDefaultStore(const std::string& from, const std::string& to)
         throw std::runtime_error("cannot read " + from + ": " + why);
     platform::store::writeFileAtomically(to, *content);
     platform::io::crashPoint("default copied", to);
+}
+
+// Loads Global.config, which holds only the active site's id. A missing file costs no start:
+// it is made again from the program folder's copy, as at the first start. One that is there
+// but cannot be read (a folder, a read error, NUL bytes) is kept as it is, as a site's
+// settings file is: the store then starts empty (the site table's marked site is used) and
+// writes nothing over it. Answers what the user must be told ("" when the file was read).
+std::string loadGlobalStore(PreferenceStore& store)
+{
+    store.keepUnreadableFile(true);
+    const std::string path = store.fileName();
+    std::error_code ec;
+    std::string made;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        try {
+            copyDefaultStore(defaultGlobalConfigPath(), path);
+            made = "The global settings file " + path + " was missing; it was made again from the program's default.";
+        } catch (const std::exception& e) {
+            // The store is written at close; until then the site marked in the site table is used.
+            return "The global settings file " + path + " was missing and could not be made again (" + e.what() +
+                   "); it is written when Tarnwick closes.";
+        }
+    }
+    try {
+        store.load();
+    } catch (const std::exception& e) {
+        if (store.loadFailure().empty())
+            return "The global settings file " + path + " could not be read (" + e.what() +
+                   "); it is written when Tarnwick closes.";
+        std::string remedy = fs::is_directory(fs::symlink_status(path, ec))
+                                 ? "Remove or rename that folder"
+                                 : "Remove the file (it is made again at the next start) or mend it";
+        return "The global settings file " + path + " could not be read (" + store.loadFailure() +
+               "). The site marked active in the Site Manager is used; the file is kept as it is. " + remedy +
+               ", then start Tarnwick again.";
+    }
+    return made;
 }
 
 void trimLog()
@@ -174,13 +217,19 @@ void initialize()
     initDataFolder();
     trimLog();
     openLog(logFilePath());
+    state().configFailure.clear();
     try {
         state().config = std::make_unique<Config>();
     } catch (const std::exception& e) {
         logger().error("config initialize catch {}", e.what());
+        state().configFailure = e.what();
         state().config.reset();
     }
 }
+
+std::string globalSettingsMessage() { return state().globalNotice; }
+
+std::string configFailure() { return state().configFailure; }
 
 void shutdown()
 {
@@ -253,7 +302,30 @@ std::string unreadableSettingsMessage(const PreferenceStore& store)
         return {};
     return "The site's settings file " + store.fileName() + " could not be read (" + store.loadFailure() +
            "). Default settings are shown; the file is kept as it is until this site's settings are stored "
-           "with OK in Options.";
+           "with OK in Options, and nothing is compiled or uploaded meanwhile. " +
+           unreadableSettingsRemedy(store);
+}
+
+std::string unreadableSettingsRemedy(const PreferenceStore& store)
+{
+    if (store.loadFailure().empty())
+        return {};
+    std::error_code ec;
+    // OK cannot write over a folder; the user must move it first.
+    if (fs::is_directory(fs::symlink_status(store.fileName(), ec)))
+        return "Remove or rename that folder, then store the settings with OK in Options; or put the settings file "
+               "back and start Tarnwick again.";
+    return "Store the settings with OK in Options, or mend the file and start Tarnwick again.";
+}
+
+std::string unreadableSettingsRefusal(const std::string& command)
+{
+    auto store = siteStore();
+    if (!store || store->loadFailure().empty())
+        return {};
+    return command + " refused: the site's settings file " + store->fileName() + " could not be read (" +
+           store->loadFailure() + "), and nothing is built or sent from the defaults shown in its place. " +
+           unreadableSettingsRemedy(*store);
 }
 
 std::string unreadableSettingsMessage()
@@ -296,6 +368,17 @@ void makeSiteFile(const std::string& path, const std::string& siteName)
 
 Config* config() { return state().config.get(); }
 
+void openWithDesktop(const std::string& target)
+{
+    auto report = [target](const std::string& why) {
+        const std::string message = target + " could not be opened: " + why + ".";
+        logger().error("{}", message);
+        showStatusError(message);
+    };
+    if (std::string why = corvel::sys::win32::shellOpen(target, report); !why.empty())
+        report(why);
+}
+
 void resetForTests()
 {
     closeLog();
@@ -303,15 +386,17 @@ void resetForTests()
     state().config.reset();
     state().siteStore.reset();
     state().globalStore = std::make_unique<PreferenceStore>();
+    state().globalNotice.clear();
+    state().configFailure.clear();
     state().dataFolder.clear();
 }
 
 Config::Config()
 {
-    // Each store is installed before it is loaded: after a failed global load an empty global
-    // store exists and no site store.
     state().globalStore = std::make_unique<PreferenceStore>(globalConfigPath());
-    state().globalStore->load();
+    state().globalNotice = loadGlobalStore(*state().globalStore);
+    if (!state().globalNotice.empty())
+        logger().error("{}", state().globalNotice);
     checkLastSiteId();
     setSiteStore(makeSiteStore(siteStorePath()));
     loadSiteStore();
@@ -330,25 +415,25 @@ void Config::loadSiteStore()
             store->load();
     } catch (const std::exception& e) {
         logger().error("preference store load error {}", e.what());
+        // The log holds what the status line tells, what to do included.
+        if (std::string notice = unreadableSettingsMessage(); !notice.empty())
+            logger().error("{}", notice);
     }
 }
 
 void Config::saveStores()
 {
     // Each store on its own: a site store that cannot be written must not cost the user the
-    // global one (and the other way round).
-    try {
-        if (auto store = siteStore(); store && !store->loadFailure().empty())
-            logger().info("{} is not written: it could not be read ({})", store->fileName(), store->loadFailure());
-        else if (store)
-            store->save();
-    } catch (const std::exception& e) {
-        logger().error("preference store save catch exception {}", e.what());
-    }
-    try {
-        globalStore().save();
-    } catch (const std::exception& e) {
-        logger().error("preference store save catch exception {}", e.what());
+    // global one (and the other way round). A file that could not be read is kept.
+    for (PreferenceStore* store : {siteStore().get(), &globalStore()}) {
+        try {
+            if (store && !store->loadFailure().empty())
+                logger().info("{} is not written: it could not be read ({})", store->fileName(), store->loadFailure());
+            else if (store)
+                store->save();
+        } catch (const std::exception& e) {
+            logger().error("preference store save catch exception {}", e.what());
+        }
     }
 }
 

@@ -35,6 +35,12 @@ void initialize();
 void initDataFolder();
 // Shut-down: writes both stores (site store first), closes the log and gives up the lock.
 void shutdown();
+// What the start did with Global.config that the user must know: made again from the program
+// folder's copy when it was missing, or kept unread (with the reason and what to do) while the
+// defaults stand in; "" when it was read. Also in the log.
+std::string globalSettingsMessage();
+// Why the configuration object could not be made ("" when it was, or before initialize).
+std::string configFailure();
 
 // The active site's id: "lastSiteId" of the global store when it is a valid site id, else "1".
 std::string getLastSiteId();
@@ -75,11 +81,19 @@ void setSiteStore(std::shared_ptr<PreferenceStore> store);
 // it cannot read (PreferenceStore::keepUnreadableFile); not loaded.
 std::shared_ptr<PreferenceStore> makeSiteStore(const std::string& fileName);
 // What the user is told when the store's settings file is there but could not be read (the
-// store then holds the defaults and keeps the file as it is), with the file and the reason;
-// the empty text when it was read (or was missing: it is made at the next save).
+// store then holds the defaults and keeps the file as it is), with the file, the reason and
+// what to do; the empty text when it was read (or was missing: it is made at the next save).
 std::string unreadableSettingsMessage(const PreferenceStore& store);
 // The same for the active site's store (empty without one).
 std::string unreadableSettingsMessage();
+// What brings an unreadable settings file back into use: OK in Options (a folder in the file's
+// place removed or renamed first), or the file mended and the program started again. Empty
+// while the store's file was read.
+std::string unreadableSettingsRemedy(const PreferenceStore& store);
+// Why a command that builds or sends the active site (`command`, "compile HTML") does not run:
+// its settings file could not be read, so it would work from the defaults shown in their place,
+// with their output folder and server. "" while the settings were read.
+std::string unreadableSettingsRefusal(const std::string& command);
 
 // The settings keys that tie a site to its own output folder and server target. A new site
 // never inherits them from 1.site: it gets its own default output folder, and its first
@@ -124,8 +138,9 @@ bool isValidFileExtension(const std::string& extension);
 
 class Config {
 public:
-    // Loads the global store (a failure leaves the constructor), then the site store, the
-    // cultures, the templates and both sets of dictionaries.
+    // Loads the global store (made again when missing, kept when unreadable: see
+    // globalSettingsMessage), then the site store, the cultures, the templates and both sets
+    // of dictionaries.
     Config();
     virtual ~Config() = default;
     Config(const Config&) = delete;
@@ -146,7 +161,7 @@ public:
     virtual void loadSiteTexts();
     virtual void loadUiTexts();
     // Writes the site store, then the global store, each on its own: a failure is logged and
-    // does not keep the other from its file. A site store whose file could not be read is not
+    // does not keep the other from its file. A store whose file could not be read is not
     // written (its file is kept; the log says so).
     virtual void saveStores();
 
@@ -190,7 +205,7 @@ public:
     virtual std::string getPostCount() const;
     virtual void setPostCount(const std::string& count);
 
-    // Opens the home page / an address in the user's web browser (reports nothing).
+    // Opens the home page / an address in the user's web browser (openWithDesktop).
     virtual void openHomePage() const;
     virtual void openUrl(const std::string& address) const;
     // localeChoicesIn(localeFolder(), cultures).
@@ -208,6 +223,11 @@ public:
     virtual std::string supportText() const;
     virtual std::string formattingHelpAddress() const;
 };
+
+// Opens a file, folder or address with the desktop's opener (corvel shellOpen). When it cannot
+// (the opener missing, the target not there, no application for it), the status line and the
+// log say so with the target and the reason, also when the opener fails after it started.
+void openWithDesktop(const std::string& target);
 
 // The one configuration object; null before initialize or when its construction failed.
 Config* config();

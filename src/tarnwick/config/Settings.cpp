@@ -3,7 +3,6 @@
 // seen at the next read; without a site store every setting reads as its default.
 #include "tarnwick/config/Config.h"
 
-#include "corvel/sys/win32/Shell32.h"
 #include "tarnwick/config/Logger.h"
 
 #include <algorithm>
@@ -202,7 +201,7 @@ void Config::setPostCount(const std::string& count)
 
 void Config::openHomePage() const { openUrl(homePageAddress()); }
 
-void Config::openUrl(const std::string& address) const { corvel::sys::win32::shellOpen(address); }
+void Config::openUrl(const std::string& address) const { openWithDesktop(address); }
 
 std::vector<std::pair<std::string, std::string>> localeChoicesIn(const std::string& folder, const RowMap& cultures)
 {

@@ -17,6 +17,8 @@
 #include <QLabel>
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace tarnwick::preference {
 
@@ -153,23 +155,47 @@ void MainDialog::okPressed()
     // refused it) keeps the file as before.
     const std::shared_ptr<config::PreferenceStore> store = getPreferenceStore();
     const std::string unread = store ? store->loadFailure() : std::string();
+    saveFailure_.clear();
     if (unread.empty() || !showsSettingsPages()) {
         PreferenceDialog::okPressed();
-        return;
-    }
-    store->setLoadFailure({});
-    confirming_ = true;
-    closedByOk_ = false;
-    try {
-        PreferenceDialog::okPressed();
-    } catch (...) {
+    } else {
+        store->setLoadFailure({});
+        confirming_ = true;
+        closedByOk_ = false;
+        try {
+            PreferenceDialog::okPressed();
+        } catch (...) {
+            confirming_ = false;
+            store->setLoadFailure(unread);
+            throw;
+        }
         confirming_ = false;
-        store->setLoadFailure(unread);
-        throw;
+        if (!closedByOk_)
+            store->setLoadFailure(unread);
+        else
+            // The notice that named the kept file no longer holds.
+            setStatus("The site's settings are stored in " + store->fileName() + ".");
     }
-    confirming_ = false;
-    if (!closedByOk_)
-        store->setLoadFailure(unread);
+    if (saveFailure_.empty())
+        return;
+    // Listeners told of the stored values wrote their own messages meanwhile.
+    const std::string kept = store ? config::unreadableSettingsMessage(*store) : std::string();
+    showStatusError(kept.empty() ? saveFailure_ : kept);
+}
+
+void MainDialog::saveFailed(const platform::store::PreferenceStore& store, const std::string& reason)
+{
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(std::filesystem::symlink_status(store.fileName(), ec));
+    saveFailure_ = "The settings could not be stored: " + reason + ". " +
+                   (folder ? "A folder stands in the place of the settings file " + store.fileName() +
+                                 ": remove or rename it, then press OK again."
+                           : "Make " + store.fileName() +
+                                 " writable (its folder, its disk's free space), then press OK again.") +
+                   " The values typed stay in this dialog until then.";
+    config::logger().error("{}", saveFailure_);
+    using namespace platform::toolkit;
+    openMessageBox(getShell(), IconError | ButtonOk, "Error", saveFailure_);
 }
 
 bool MainDialog::showsSettingsPages()

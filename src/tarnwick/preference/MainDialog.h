@@ -61,6 +61,10 @@ protected:
     // read keeps that file until an OK that closes the dialog after one of the site's settings
     // pages was shown: the pages' values are then stored in the file's place.
     void okPressed() override;
+    // The box says what to do (for a folder in the file's place: remove or rename it, then OK
+    // again); the status line, when OK ends, says it too, or again names a settings file that is
+    // still kept unread, so that no message of a listener hides it.
+    void saveFailed(const platform::store::PreferenceStore& store, const std::string& reason) override;
 
 private:
     // Whether a page made so far edits settings (a field-editor page).
@@ -69,6 +73,8 @@ private:
     // Set while okPressed runs the framework's OK; closedByOk_ tells that it closed the dialog.
     bool confirming_ = false;
     bool closedByOk_ = false;
+    // What the last OK's failed save told the user ("" when it saved).
+    std::string saveFailure_;
 };
 
 }  // namespace tarnwick::preference

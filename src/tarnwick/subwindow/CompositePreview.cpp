@@ -137,7 +137,7 @@ void onPreviewShow()
         if (!node)
             return;
         // Nothing is written into a folder that another site's pages live in.
-        if (db::sites::refuseSharedOutputFolder("preview")) {
+        if (db::sites::refuseOutputFolder("preview")) {
             clearPreview();
             return;
         }

@@ -68,8 +68,11 @@ bool startConfiguration()
         return false;
     }
     if (!config::config()) {
-        reportStartupFailure(startupFailureMessage("Its settings could not be loaded; the reason is in " +
-                                                   config::logFilePath() + "."));
+        // The box is all a user who started the program from the desktop sees: the reason and
+        // what to do stand in it, not only in the log.
+        reportStartupFailure(startupFailureMessage("Its settings could not be loaded: " + config::configFailure() +
+                                                   "\n\nMend or remove the file named there, then start Tarnwick "
+                                                   "again. The log " + config::logFilePath() + " has the details."));
         config::shutdown();
         return false;
     }

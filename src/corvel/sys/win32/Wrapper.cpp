@@ -59,11 +59,16 @@ int shellExecute(const void*, const std::string&, const std::string& file, const
 {
     if (file.empty())
         return 2;
-    // TARNWICK_OPENER lets a test put a recorder in place of the desktop's opener.
-    const char* opener = std::getenv("TARNWICK_OPENER");
-    QString program = (opener && *opener) ? QString::fromLocal8Bit(opener) : QStringLiteral("xdg-open");
-    bool started = QProcess::startDetached(program, QStringList{QString::fromStdString(file)});
+    bool started = QProcess::startDetached(QString::fromStdString(openerProgram()),
+                                           QStringList{QString::fromStdString(file)});
     return started ? 42 : 5;
+}
+
+std::string openerProgram()
+{
+    // TARNWICK_OPENER lets a test put a recorder (or nothing) in place of the desktop's opener.
+    const char* opener = std::getenv("TARNWICK_OPENER");
+    return (opener && *opener) ? std::string(opener) : std::string("xdg-open");
 }
 
 std::string expandEnvironment(const std::string& text)

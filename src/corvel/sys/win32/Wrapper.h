@@ -26,6 +26,8 @@ std::string moduleFileName(const void* module = nullptr);
 // sake; only the default verb exists here.
 int shellExecute(const void* window, const std::string& verb, const std::string& file,
                  const std::string& parameters, const std::string& folder, int show);
+// The desktop's opener: the program TARNWICK_OPENER names when set, else xdg-open.
+std::string openerProgram();
 
 // Replaces every %NAME% whose variable is set by its value; unknown names stay as written.
 std::string expandEnvironment(const std::string& text);

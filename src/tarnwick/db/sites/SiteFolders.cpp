@@ -143,6 +143,7 @@ bool refuse(const std::string& command, const std::string& conflict)
     if (conflict.empty())
         return false;
     showStatusError(command + " refused: " + conflict);
+    config::logger().error("{} refused: {}", command, conflict);
     return true;
 }
 
@@ -193,7 +194,17 @@ std::string outputFolderConflict()
     return folder.empty() ? std::string() : outputFolderConflict(config::getLastSiteId(), folder);
 }
 
-bool refuseSharedOutputFolder(const std::string& command) { return refuse(command, outputFolderConflict()); }
+bool refuseOutputFolder(const std::string& command)
+{
+    // Settings that could not be read stand for no folder of the user's: the defaults' folder
+    // would get pages of the defaults' site name and address.
+    if (std::string refusal = config::unreadableSettingsRefusal(command); !refusal.empty()) {
+        showStatusError(refusal);
+        config::logger().error("{}", refusal);
+        return true;
+    }
+    return refuse(command, outputFolderConflict());
+}
 
 std::string serverTargetConflict()
 {
@@ -219,7 +230,7 @@ std::string serverTargetConflict()
 
 bool refuseSharedUploadTarget(const std::string& command)
 {
-    return refuseSharedOutputFolder(command) || refuse(command, serverTargetConflict());
+    return refuseOutputFolder(command) || refuse(command, serverTargetConflict());
 }
 
 bool prepareOutputFolder()

@@ -30,14 +30,16 @@ std::string outputFolderOf(const std::string& siteId);
 std::string outputFolderConflict(const std::string& siteId, const std::string& folder);
 // The same for the active site and its output folder.
 std::string outputFolderConflict();
-// Shows "<command> refused: <conflict>" as the status line's error and answers true when the
-// active site's output folder has a conflict; answers false, showing nothing, otherwise.
-bool refuseSharedOutputFolder(const std::string& command);
+// Shows "<command> refused: " and why as the status line's error (and logs it) and answers true
+// when the active site may not write into its output folder: its settings file could not be
+// read (config::unreadableSettingsRefusal: the folder and everything else would be the
+// defaults'), or the folder has a conflict; answers false, showing nothing, otherwise.
+bool refuseOutputFolder(const std::string& command);
 
 // Why the active site may not upload to its server folder: a text naming the other site and
 // both server folders; "" when it may (also when the active site names no host or path yet).
 std::string serverTargetConflict();
-// refuseSharedOutputFolder, then the same for serverTargetConflict: what Upload asks before it
+// refuseOutputFolder, then the same for serverTargetConflict: what Upload asks before it
 // connects.
 bool refuseSharedUploadTarget(const std::string& command);
 

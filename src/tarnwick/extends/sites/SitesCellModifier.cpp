@@ -295,6 +295,7 @@ SiteSwitch switchStore(const std::string& siteId, const std::function<void()>& m
     // Said on the page, and on the status line, which stays once the dialog is closed.
     if (std::string unread = config::unreadableSettingsMessage(*store); !unread.empty()) {
         showStatusError(unread);
+        config::logger().error("{}", unread);
         done.failure = done.failure.empty() ? unread : done.failure + "; " + unread;
     }
     return done;
