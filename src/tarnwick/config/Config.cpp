@@ -318,12 +318,12 @@ std::string unreadableSettingsRemedy(const PreferenceStore& store)
     return "Store the settings with OK in Options, or mend the file and start Tarnwick again.";
 }
 
-std::string unreadableSettingsRefusal(const std::string& command)
+std::string unreadableSettingsRefusal()
 {
     auto store = siteStore();
     if (!store || store->loadFailure().empty())
         return {};
-    return command + " refused: the site's settings file " + store->fileName() + " could not be read (" +
+    return "the site's settings file " + store->fileName() + " could not be read (" +
            store->loadFailure() + "), and nothing is built or sent from the defaults shown in its place. " +
            unreadableSettingsRemedy(*store);
 }

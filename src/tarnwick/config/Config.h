@@ -90,10 +90,10 @@ std::string unreadableSettingsMessage();
 // place removed or renamed first), or the file mended and the program started again. Empty
 // while the store's file was read.
 std::string unreadableSettingsRemedy(const PreferenceStore& store);
-// Why a command that builds or sends the active site (`command`, "compile HTML") does not run:
-// its settings file could not be read, so it would work from the defaults shown in their place,
-// with their output folder and server. "" while the settings were read.
-std::string unreadableSettingsRefusal(const std::string& command);
+// Why a command that builds or sends the active site does not run: its settings file could not
+// be read, so it would work from the defaults shown in their place, with their output folder and
+// server. "" while the settings were read.
+std::string unreadableSettingsRefusal();
 
 // The settings keys that tie a site to its own output folder and server target. A new site
 // never inherits them from 1.site: it gets its own default output folder, and its first

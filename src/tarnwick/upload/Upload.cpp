@@ -143,7 +143,7 @@ Upload::Upload(NodePtr node, engine::StatusLine& statusLine, Wait wait)
     // Cancel ends any wait for the server at once, except the transfer of the file in hand,
     // which runs to its end with its usual bound unless that file is given up.
     connection_->setInterrupt([this] {
-        noteCancel();
+        pollCancel();
         return transferring_ ? givenUp_ : cancelled_;
     });
     connection_->setConfirmationWatch([this](const platform::ftp::ConfirmationWait& wait) { watchConfirmation(wait); });
@@ -181,7 +181,7 @@ void Upload::giveUp()
     givenUp_ = true;
 }
 
-void Upload::noteCancel()
+void Upload::pollCancel()
 {
     if (!monitor_.isCanceled())
         return;
@@ -269,11 +269,6 @@ void Upload::startAfresh()
     afresh_ = true;
     report("new server target: sending all files", true);
     config::logger().info("new server target {}:{}{}: sending all files", host_, port_, remotePath_);
-}
-
-void Upload::pollCancel()
-{
-    noteCancel();
 }
 
 void Upload::pause(int ms)
@@ -409,10 +404,11 @@ bool Upload::uploadNode(const NodePtr& node, bool recursive)
             uploadChildren(node);
         return true;
     } catch (const std::exception& e) {
-        countFailure("Upload " + path + " catch " + e.what());
-        report("Upload " + path + " catch " + e.what(), true);
-        lastError_ = "Upload " + path + " catch " + e.what();
-        config::logger().error("{}", lastError_);
+        std::string text = "Upload " + path + " catch " + e.what();
+        countFailure(text);
+        report(text, true);
+        lastError_ = text;
+        config::logger().error("{}", text);
         return false;
     }
 }

@@ -129,9 +129,6 @@ private:
     void countFailure(const std::string& text);
     // Keeps `text` as the cause when the connection, there before, was lost in its step.
     void noteLostConnection(bool wasConnected, const std::string& text);
-    // Takes the monitor's Cancel: before or between files it stops the walk; during a file the
-    // first lets it finish (and frees the button again), the next gives it up.
-    void noteCancel();
     // The status line's text while the cancelled file in hand finishes, with its state.
     std::string finishingMessage(const std::string& state) const;
     void announceFinishing();
@@ -149,7 +146,9 @@ private:
     // The path relative to the output folder with "/"; throws for a path outside it or a
     // name that could not travel as one FTP argument.
     std::string remoteName(const std::string& localPath) const;
-    // Takes the monitor's Cancel (see noteCancel); the cancelled field stays set.
+    // Takes the monitor's Cancel: before or between files it stops the walk; during a file the
+    // first lets it finish (and frees the button again), the next gives it up. The cancelled
+    // field stays set.
     void pollCancel();
     void pause(int ms);
 

@@ -198,12 +198,7 @@ bool refuseOutputFolder(const std::string& command)
 {
     // Settings that could not be read stand for no folder of the user's: the defaults' folder
     // would get pages of the defaults' site name and address.
-    if (std::string refusal = config::unreadableSettingsRefusal(command); !refusal.empty()) {
-        showStatusError(refusal);
-        config::logger().error("{}", refusal);
-        return true;
-    }
-    return refuse(command, outputFolderConflict());
+    return refuse(command, config::unreadableSettingsRefusal()) || refuse(command, outputFolderConflict());
 }
 
 std::string serverTargetConflict()
